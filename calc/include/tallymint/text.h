@@ -1,0 +1,34 @@
+// Conversions between field text (UTF-8) and numbers. They never consult
+// the C library's locale: the separators below are the only regional input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tallymint/number.h"
+
+namespace tallymint {
+
+// The decimal and thousands separators, each one Unicode character.
+struct Separators {
+  char32_t decimal = U'.';
+  char32_t thousands = U',';
+};
+
+// Shared by every conversion; the window layer sets them from the user's
+// regional settings. Defaults: "." and ",".
+void SetSeparators(Separators separators);
+Separators CurrentSeparators();
+
+// Reads a field text as a number. Raises EConvertError with
+// "'<text>' is not a valid floating point value" when it is not one.
+Extended ParseNumber(std::string_view text);
+
+// Two decimals, digits grouped by thousands: "1,234,567.89".
+std::string FormatTotal(Extended value);
+// Two decimals, no grouping: "1234567.89".
+std::string FormatProfit(Extended value);
+// General form with at most 15 significant digits: "10.0428917884272".
+std::string FormatPrice(Extended value);
+
+}  // namespace tallymint

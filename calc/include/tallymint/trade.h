@@ -1,0 +1,25 @@
+// The fee factors and the three trade commands. Each reads and writes the
+// fields in a fixed order, so a failure leaves exactly the outputs written
+// before it.
+#pragma once
+
+#include "tallymint/fields.h"
+#include "tallymint/number.h"
+
+namespace tallymint {
+
+// 1 + commission/100 x (1 + VAT/100) from EditBuyCom, then EditBuyTax.
+double BuyCostFactor(const FieldAccess& fields);
+// 1 - commission/100 x (1 + VAT/100) from EditSellCom, then EditSellTax.
+double SellNetFactor(const FieldAccess& fields);
+
+// Break-even: writes EditBuyTotal, EditSellPrice, EditSellTotal, EditProfit.
+void FindZero(FieldAccess& fields);
+// Profit at the typed sell price: writes EditBuyTotal, EditSellTotal,
+// EditProfit.
+void FindProfit(FieldAccess& fields);
+// Sell price for the profit in EditProfit: writes EditBuyTotal,
+// EditSellPrice, EditSellTotal.
+void FindSellPrice(FieldAccess& fields);
+
+}  // namespace tallymint

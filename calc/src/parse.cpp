@@ -1,0 +1,150 @@
+#include <cmath>
+#include <cstdint>
+
+#include "decimal.h"
+
+namespace tallymint {
+
+namespace detail {
+namespace {
+
+// Nearest extended values of the powers of ten; the compiler rounds each
+// literal correctly, and 10^0 to 10^27 are exact.
+constexpr Extended kUnitPowers[32] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L,
+    1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L,
+    1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L};
+constexpr Extended kThirtyTwoPowers[16] = {
+    1e0L,   1e32L,  1e64L,  1e96L,  1e128L, 1e160L, 1e192L, 1e224L,
+    1e256L, 1e288L, 1e320L, 1e352L, 1e384L, 1e416L, 1e448L, 1e480L};
+constexpr Extended kFiveTwelvePowers[10] = {1e0L,    1e512L,  1e1024L, 1e1536L, 1e2048L,
+                                            1e2560L, 1e3072L, 1e3584L, 1e4096L, 1e4608L};
+
+Extended ApplyPower(Extended value, Extended power, bool multiply) {
+  return multiply ? value * power : value / power;
+}
+
+}  // namespace
+
+Extended ScaleByPowerOfTen(Extended value, int exponent) {
+  const bool multiply = exponent > 0;
+  const int magnitude = multiply ? exponent : -exponent;
+  value = ApplyPower(value, kUnitPowers[magnitude % 32], multiply);
+  if (const int k = magnitude / 32 % 16; k > 0) {
+    value = ApplyPower(value, kThirtyTwoPowers[k], multiply);
+  }
+  if (const int m = magnitude / 512; m > 0) {
+    value = ApplyPower(value, kFiveTwelvePowers[m], multiply);
+  }
+  return value;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr int kExponentDigitLimit = 500;
+constexpr std::int64_t kZeroBelowExponent = -5120;
+
+[[noreturn]] void ThrowNotANumber(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 40);
+  message.append("'").append(text).append("' is not a valid floating point value");
+  throw EConvertError(message);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A cursor over the text; every accepted piece advances it.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+
+  bool AtEnd() const { return pos_ == text_.size(); }
+  bool AtDigit() const { return !AtEnd() && IsDigit(text_[pos_]); }
+  int TakeDigit() { return text_[pos_++] - '0'; }
+
+  bool Take(char c) {
+    if (AtEnd() || text_[pos_] != c) return false;
+    ++pos_;
+    return true;
+  }
+  bool Take(const std::string& piece) {
+    if (piece.empty() || text_.substr(pos_).substr(0, piece.size()) != piece) return false;
+    pos_ += piece.size();
+    return true;
+  }
+  void SkipBlanks() {
+    while (Take(' ')) {
+    }
+  }
+  // "+" or "-"; true for a minus.
+  bool TakeSign() {
+    if (Take('-')) return true;
+    Take('+');
+    return false;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+struct Mantissa {
+  Extended digits = 0;            // every digit, accumulated in order
+  std::int64_t fractionDigits = 0;  // how many came after the separator
+};
+
+// Returns false when the mantissa is empty or its digits leave the range.
+bool TakeMantissa(Scanner& scanner, Mantissa& mantissa) {
+  bool seen = false;
+  auto takeDigits = [&](bool fraction) {
+    while (scanner.AtDigit()) {
+      mantissa.digits = mantissa.digits * 10 + scanner.TakeDigit();
+      if (std::isinf(mantissa.digits)) return false;
+      if (fraction) ++mantissa.fractionDigits;
+      seen = true;
+    }
+    return true;
+  };
+  if (!takeDigits(false)) return false;
+  if (scanner.Take(detail::DecimalSeparatorText())) {
+    seen = true;
+    if (!takeDigits(true)) return false;
+  }
+  return seen;
+}
+
+// The exponent's digits are taken until the value reaches 500; a digit left
+// over after that makes the text invalid at the end check.
+int TakeExponent(Scanner& scanner) {
+  if (!scanner.Take('E') && !scanner.Take('e')) return 0;
+  const bool negative = scanner.TakeSign();
+  int value = 0;
+  while (scanner.AtDigit() && value < kExponentDigitLimit) {
+    value = value * 10 + scanner.TakeDigit();
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+Extended ParseNumber(std::string_view text) {
+  Scanner scanner(text);
+  scanner.SkipBlanks();
+  const bool negative = scanner.TakeSign();
+  Mantissa mantissa;
+  if (!TakeMantissa(scanner, mantissa)) ThrowNotANumber(text);
+  const std::int64_t exponent = TakeExponent(scanner) - mantissa.fractionDigits;
+  scanner.SkipBlanks();
+  if (!scanner.AtEnd()) ThrowNotANumber(text);
+
+  Extended value = 0;
+  if (exponent > kZeroBelowExponent) {
+    value = detail::ScaleByPowerOfTen(mantissa.digits, static_cast<int>(exponent));
+    if (std::isinf(value)) ThrowNotANumber(text);
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace tallymint

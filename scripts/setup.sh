@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Tallymint needs, only those missing.
+#   scripts/setup.sh          what building and running the program needs
+#   scripts/setup.sh --test   that, plus what the tests and benchmarks need
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+          libgl-dev fonts-thai-tlwg)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+             xvfb xauth openbox xdotool wmctrl x11-utils imagemagick)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ "$(id -u)" -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
