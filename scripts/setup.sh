@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
           libgl-dev fonts-thai-tlwg)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-             xvfb xauth openbox xdotool wmctrl x11-utils imagemagick)
+             libxcb1-dev xvfb xauth openbox xdotool wmctrl x11-utils imagemagick)
 fi
 
 missing=()
