@@ -1,0 +1,53 @@
+// How failures reach the user: the error box that every event guard shows,
+// and the last-resort box for a failure that escaped them all.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <utility>
+
+#include "tallymint/number.h"
+
+namespace tallymint {
+
+// The error box's text: a full stop is added when the last character's code
+// is above that of '.', so a message ending in punctuation, a blank or a
+// full stop is shown as it stands.
+QString WithFullStop(const QString& message);
+
+// "Exception <kind> in module <module> at <offset>.\n<message>" with a full
+// stop after the message unless it is empty or already ends in one.
+QString LastResortText(const QString& kind, const QString& module, quintptr offset,
+                       const QString& message);
+
+// The exception being handled in the enclosing catch block, as a Failure;
+// memory exhaustion becomes "Out of memory". Call only inside a catch block.
+Failure CurrentFailure();
+
+// Shows the failure in an application-modal error box captioned with the
+// application title, and returns once the user has dismissed it.
+void ShowFailure(const Failure& failure);
+
+// The guard around every event handler: runs the work and shows whatever
+// failure escapes it. Returns whether the work ended without failure.
+template <typename Work>
+bool Guarded(Work&& work) {
+  try {
+    std::forward<Work>(work)();
+    return true;
+  } catch (...) {
+    ShowFailure(CurrentFailure());
+    return false;
+  }
+}
+
+// Shows the "Application Error" box for a failure that escaped every guard.
+// Call only inside a catch block.
+void ShowLastResort();
+
+// Runs the program outside every event guard: gives the body's exit code, or
+// 1 after the last-resort box when a failure escapes it.
+int RunWithLastResort(const std::function<int()>& body);
+
+}  // namespace tallymint

@@ -1,0 +1,118 @@
+// The main window: the 38 controls of the trade, its handlers, and the field
+// access through which the trade engine reads and writes its edits.
+#pragma once
+
+#include <QCoreApplication>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "tallymint/fields.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The settings file's path and the executable's extension, worked out once
+// by FormCreate and kept for the whole run.
+extern QString SettingsFileName;
+extern QString ExeExtension;
+
+class TForm1;
+// The one main window; refers to it from the start of its construction.
+extern TForm1* Form1;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window hidden and runs FormCreate inside its guard. The
+  // settings file lies beside executablePath; tests pass a path of their own.
+  explicit TForm1(const QString& executablePath = QCoreApplication::applicationFilePath());
+  ~TForm1() override;
+
+  // Centres the window on the primary screen, shows and activates it, with
+  // the focus in EditBuyUnit and its whole text selected.
+  void Present();
+
+  // Runs FormCloseQuery inside its guard: whether the program may end.
+  bool QueryClose();
+
+  // The edit that holds a field.
+  QLineEdit* FieldEdit(tallymint::Field field) const;
+
+  double BuyCostFactor() const;
+  double SellNetFactor() const;
+
+  void FormCreate(QObject* sender);
+  void FormCloseQuery(QObject* sender, bool& canClose);
+  void ButtonFindZeroClick(QObject* sender);
+  void ButtonFindProfitClick(QObject* sender);
+  void ButtonFindSellPriceClick(QObject* sender);
+  void EditBuyUnitChange(QObject* sender);
+  void EditBuyComChange(QObject* sender);
+  void EditBuyTaxChange(QObject* sender);
+
+  QGroupBox* GroupBox1;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLineEdit* EditBuyUnit;
+  QLineEdit* EditBuyPrice;
+  QLineEdit* EditBuyCom;
+  QLineEdit* EditBuyTax;
+  QLineEdit* EditBuyTotal;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QLabel* Label9;
+  QLabel* Label10;
+  QGroupBox* GroupBox2;
+  QLabel* Label11;
+  QLabel* Label12;
+  QLabel* Label13;
+  QLabel* Label14;
+  QLabel* Label15;
+  QLineEdit* EditSellUnit;
+  QLineEdit* EditSellPrice;
+  QLineEdit* EditSellCom;
+  QLineEdit* EditSellTax;
+  QLineEdit* EditSellTotal;
+  QLabel* Label16;
+  QLabel* Label17;
+  QLabel* Label18;
+  QLabel* Label19;
+  QLabel* Label20;
+  QGroupBox* GroupBox3;
+  QPushButton* ButtonFindZero;
+  QPushButton* ButtonFindProfit;
+  QLabel* Label21;
+  QLineEdit* EditProfit;
+  QPushButton* ButtonFindSellPrice;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class EditFields;
+
+  void BuildControls();
+  void AttachHandlers();
+
+  QString executablePath_;
+  std::unique_ptr<EditFields> fields_;
+};
+
+namespace tallymint {
+
+// Where a window of the given outer size goes on the screen: centred, its
+// left and top edges never outside the screen's top-left corner.
+QPoint CentredPosition(const QRect& screen, const QSize& outerSize);
+
+}  // namespace tallymint

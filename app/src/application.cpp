@@ -1,0 +1,51 @@
+#include "tallymint/application.h"
+
+#include <QEvent>
+#include <QList>
+
+#include "tallymint/failure_display.h"
+
+#ifndef TALLYMINT_CONTACT
+#define TALLYMINT_CONTACT "tallymint@example.com"
+#endif
+
+namespace tallymint {
+namespace {
+
+// A separator setting of more than one character (or none) cannot be used
+// by the conversions, which take one character.
+char32_t SingleCharacterOr(const QString& setting, char32_t fallback) {
+  const QList<uint> codePoints = setting.toUcs4();
+  return codePoints.size() == 1 ? static_cast<char32_t>(codePoints.front()) : fallback;
+}
+
+}  // namespace
+
+QString ApplicationTitle() {
+  return QStringLiteral("Tallymint - ") + QString::fromUtf8(TALLYMINT_CONTACT);
+}
+
+Separators SeparatorsFrom(const QLocale& locale) {
+  return {SingleCharacterOr(locale.decimalPoint(), U'.'),
+          SingleCharacterOr(locale.groupSeparator(), U',')};
+}
+
+void ReadRegionalSeparators() { SetSeparators(SeparatorsFrom(QLocale::system())); }
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  ReadRegionalSeparators();
+  setWindowIcon(ProgramIcon());
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  bool handled = false;
+  Guarded([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
+}
+
+bool Application::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) ReadRegionalSeparators();
+  return QApplication::event(event);
+}
+
+}  // namespace tallymint

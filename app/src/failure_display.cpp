@@ -1,0 +1,110 @@
+#include "tallymint/failure_display.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <new>
+#include <typeinfo>
+
+namespace tallymint {
+namespace {
+
+constexpr char16_t kFullStop = u'.';
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// The readable name of a C++ exception's type, for the last-resort box.
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+struct CodeLocation {
+  QString module;
+  quintptr offset = 0;
+};
+
+// Where a failure surfaced: the module holding this code and the offset of
+// the catching function in it. The throw site itself is no longer known.
+CodeLocation FailureLocation() {
+  const auto* here = reinterpret_cast<const void*>(&RunWithLastResort);
+  Dl_info info{};
+  if (dladdr(here, &info) == 0 || info.dli_fname == nullptr) return {};
+  return {QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName(),
+          reinterpret_cast<quintptr>(here) - reinterpret_cast<quintptr>(info.dli_fbase)};
+}
+
+}  // namespace
+
+QString WithFullStop(const QString& message) {
+  if (message.isEmpty() || message.back().unicode() <= kFullStop) return message;
+  return message + QChar(kFullStop);
+}
+
+QString LastResortText(const QString& kind, const QString& module, quintptr offset,
+                       const QString& message) {
+  const bool needsFullStop = !message.isEmpty() && message.back() != QChar(kFullStop);
+  return QStringLiteral("Exception %1 in module %2 at %3.\n%4%5")
+      .arg(kind, module, QStringLiteral("%1").arg(offset, 8, 16, QChar(u'0')).toUpper(), message,
+           needsFullStop ? QStringLiteral(".") : QString());
+}
+
+Failure CurrentFailure() {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    return Failure("EOutOfMemory", "Out of memory");
+  } catch (const std::exception& exception) {
+    return Failure(TypeName(typeid(exception)), exception.what());
+  } catch (...) {
+    return Failure("Exception", "Unknown exception");
+  }
+}
+
+void ShowFailure(const Failure& failure) {
+  // A capture left over from the failing event would swallow the clicks on
+  // the box.
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  // Owned by the active window so that it shows on that window's screen;
+  // application-modal so that no window of the program takes input meanwhile.
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                  WithFullStop(FromUtf8(failure.message())), QMessageBox::Ok, active);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  if (active) active->activateWindow();
+}
+
+void ShowLastResort() {
+  const Failure failure = CurrentFailure();
+  const CodeLocation location = FailureLocation();
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
+                  LastResortText(FromUtf8(failure.kind()), location.module, location.offset,
+                                 FromUtf8(failure.message())),
+                  QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+int RunWithLastResort(const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (...) {
+    ShowLastResort();
+    return EXIT_FAILURE;
+  }
+}
+
+}  // namespace tallymint

@@ -1,0 +1,292 @@
+#include "tallymint/form1.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <algorithm>
+
+#include "tallymint/application.h"
+#include "tallymint/failure_display.h"
+#include "tallymint/settings_file.h"
+#include "tallymint/trade.h"
+
+QString SettingsFileName;
+QString ExeExtension;
+TForm1* Form1 = nullptr;
+
+using tallymint::Field;
+
+namespace {
+
+constexpr QSize kClientSize{553, 425};
+constexpr QSize kEditSize{120, 21};
+constexpr QSize kButtonSize{150, 25};
+// The application object keeps no more of its title than this.
+constexpr qsizetype kTitleLimit = 255;
+
+// The font of every control. Where the first family is missing, fontconfig
+// takes the Thai glyphs from a Thai font such as Loma.
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Tahoma")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(QLatin1String(name));
+  box->setGeometry(geometry);
+  return box;
+}
+
+// A label at its natural size, announced as the name of the edit it captions.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint position) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(QLatin1String(name));
+  label->move(position);
+  label->adjustSize();
+  return label;
+}
+
+// An edit holding its own name until FormCreate gives it its field text.
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position, bool enabled = true) {
+  auto* edit = new QLineEdit(QLatin1String(name), parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setGeometry(QRect(position, kEditSize));
+  edit->setEnabled(enabled);
+  return edit;
+}
+
+// Command buttons never take the focus, so a click leaves the focus and the
+// caret in the edit that had them, and no key can run a command.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QPoint position) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setGeometry(QRect(position, kButtonSize));
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+void Caption(QLabel* label, QLineEdit* edit) {
+  label->setBuddy(edit);
+  edit->setAccessibleName(label->text());
+}
+
+// Rewriting an edit with the text it holds would still move its caret and
+// drop its selection; an equal text is therefore left alone.
+void SetTextIfDifferent(QLineEdit* edit, const QString& text) {
+  if (edit->text() != text) edit->setText(text);
+}
+
+}  // namespace
+
+class TForm1::EditFields final : public tallymint::FieldAccess {
+ public:
+  explicit EditFields(const TForm1& form) : form_(form) {}
+  std::string ReadField(Field field) const override {
+    return form_.FieldEdit(field)->text().toStdString();
+  }
+  void WriteField(Field field, const std::string& text) override {
+    SetTextIfDifferent(form_.FieldEdit(field), QString::fromStdString(text));
+  }
+
+ private:
+  const TForm1& form_;
+};
+
+TForm1::TForm1(const QString& executablePath)
+    : executablePath_(executablePath), fields_(std::make_unique<EditFields>(*this)) {
+  Form1 = this;
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Form1"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kClientSize);
+  setFont(WindowFont());
+  BuildControls();
+  AttachHandlers();
+  tallymint::Guarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildControls() {
+  const QString quantity = QStringLiteral("จำนวน");
+  const QString perShare = QStringLiteral("หุ้นละ");
+  const QString commission = QStringLiteral("ค่าคอมมิชชั่น");
+  const QString vat = QStringLiteral("ภาษีมูลค่าเพิ่ม (คิดจากค่าคอมมิชชั่น)");
+  const QString shares = QStringLiteral("หุ้น");
+  const QString baht = QStringLiteral("บาท");
+  const QString percent = QStringLiteral("%");
+
+  GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral(" ซื้อ "), {12, 12, 362, 156});
+  Label1 = MakeLabel(GroupBox1, "Label1", quantity, {18, 24});
+  Label2 = MakeLabel(GroupBox1, "Label2", perShare, {18, 48});
+  Label3 = MakeLabel(GroupBox1, "Label3", commission, {18, 72});
+  Label4 = MakeLabel(GroupBox1, "Label4", vat, {18, 96});
+  Label5 = MakeLabel(GroupBox1, "Label5", QStringLiteral("รวมรายจ่าย"), {18, 120});
+  EditBuyUnit = MakeEdit(GroupBox1, "EditBuyUnit", {198, 22});
+  EditBuyPrice = MakeEdit(GroupBox1, "EditBuyPrice", {198, 46});
+  EditBuyCom = MakeEdit(GroupBox1, "EditBuyCom", {198, 70});
+  EditBuyTax = MakeEdit(GroupBox1, "EditBuyTax", {198, 94});
+  EditBuyTotal = MakeEdit(GroupBox1, "EditBuyTotal", {198, 118}, false);
+  Label6 = MakeLabel(GroupBox1, "Label6", shares, {326, 24});
+  Label7 = MakeLabel(GroupBox1, "Label7", baht, {326, 48});
+  Label8 = MakeLabel(GroupBox1, "Label8", percent, {326, 72});
+  Label9 = MakeLabel(GroupBox1, "Label9", percent, {326, 96});
+  Label10 = MakeLabel(GroupBox1, "Label10", baht, {326, 120});
+
+  GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral(" ขาย "), {12, 184, 362, 156});
+  Label11 = MakeLabel(GroupBox2, "Label11", quantity, {18, 26});
+  Label12 = MakeLabel(GroupBox2, "Label12", perShare, {18, 48});
+  Label13 = MakeLabel(GroupBox2, "Label13", commission, {18, 72});
+  Label14 = MakeLabel(GroupBox2, "Label14", vat, {18, 96});
+  Label15 = MakeLabel(GroupBox2, "Label15", QStringLiteral("รวมรายรับ"), {18, 120});
+  EditSellUnit = MakeEdit(GroupBox2, "EditSellUnit", {198, 22});
+  EditSellPrice = MakeEdit(GroupBox2, "EditSellPrice", {198, 46});
+  EditSellCom = MakeEdit(GroupBox2, "EditSellCom", {198, 70});
+  EditSellTax = MakeEdit(GroupBox2, "EditSellTax", {198, 94});
+  EditSellTotal = MakeEdit(GroupBox2, "EditSellTotal", {198, 118}, false);
+  Label16 = MakeLabel(GroupBox2, "Label16", shares, {326, 24});
+  Label17 = MakeLabel(GroupBox2, "Label17", baht, {326, 48});
+  Label18 = MakeLabel(GroupBox2, "Label18", percent, {326, 72});
+  Label19 = MakeLabel(GroupBox2, "Label19", percent, {326, 98});
+  Label20 = MakeLabel(GroupBox2, "Label20", baht, {326, 120});
+
+  GroupBox3 = MakeGroupBox(this, "GroupBox3", QStringLiteral(" กำไร "), {12, 354, 362, 56});
+  ButtonFindZero = MakeButton(this, "ButtonFindZero", QStringLiteral("คำนวนจุดคุ้มทุน"), {390, 20});
+  ButtonFindProfit = MakeButton(this, "ButtonFindProfit", QStringLiteral("คำนวนกำไร"), {390, 192});
+  Label21 = MakeLabel(GroupBox3, "Label21", baht, {326, 24});
+  EditProfit = MakeEdit(GroupBox3, "EditProfit", {198, 20});
+  ButtonFindSellPrice =
+      MakeButton(this, "ButtonFindSellPrice", QStringLiteral("คำนวนราคาขาย"), {390, 362});
+
+  Caption(Label1, EditBuyUnit);
+  Caption(Label2, EditBuyPrice);
+  Caption(Label3, EditBuyCom);
+  Caption(Label4, EditBuyTax);
+  Caption(Label5, EditBuyTotal);
+  Caption(Label11, EditSellUnit);
+  Caption(Label12, EditSellPrice);
+  Caption(Label13, EditSellCom);
+  Caption(Label14, EditSellTax);
+  Caption(Label15, EditSellTotal);
+  // The profit row has no caption of its own: its group's names it.
+  EditProfit->setAccessibleName(QStringLiteral("กำไร"));
+}
+
+// Attached only once every edit holds its first text, so building the window
+// runs no handler.
+void TForm1::AttachHandlers() {
+  const auto onChange = [this](QLineEdit* edit, void (TForm1::*handler)(QObject*)) {
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, edit, handler] { tallymint::Guarded([&] { (this->*handler)(edit); }); });
+  };
+  onChange(EditBuyUnit, &TForm1::EditBuyUnitChange);
+  onChange(EditBuyCom, &TForm1::EditBuyComChange);
+  onChange(EditBuyTax, &TForm1::EditBuyTaxChange);
+
+  const auto onClick = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
+    connect(button, &QPushButton::clicked, this,
+            [this, button, handler] { tallymint::Guarded([&] { (this->*handler)(button); }); });
+  };
+  onClick(ButtonFindZero, &TForm1::ButtonFindZeroClick);
+  onClick(ButtonFindProfit, &TForm1::ButtonFindProfitClick);
+  onClick(ButtonFindSellPrice, &TForm1::ButtonFindSellPriceClick);
+
+  // At log-off the session manager asks first; a failed save keeps the
+  // session from ending.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (!QueryClose()) manager.cancel();
+  });
+}
+
+QLineEdit* TForm1::FieldEdit(Field field) const {
+  switch (field) {
+    case Field::BuyUnit: return EditBuyUnit;
+    case Field::BuyPrice: return EditBuyPrice;
+    case Field::BuyCom: return EditBuyCom;
+    case Field::BuyTax: return EditBuyTax;
+    case Field::BuyTotal: return EditBuyTotal;
+    case Field::SellUnit: return EditSellUnit;
+    case Field::SellPrice: return EditSellPrice;
+    case Field::SellCom: return EditSellCom;
+    case Field::SellTax: return EditSellTax;
+    case Field::SellTotal: return EditSellTotal;
+    case Field::Profit: return EditProfit;
+  }
+  Q_UNREACHABLE();
+}
+
+double TForm1::BuyCostFactor() const { return tallymint::BuyCostFactor(*fields_); }
+double TForm1::SellNetFactor() const { return tallymint::SellNetFactor(*fields_); }
+
+void TForm1::FormCreate(QObject*) {
+  // The title comes first: it captions every error box from here on.
+  QGuiApplication::setApplicationDisplayName(tallymint::ApplicationTitle().left(kTitleLimit));
+  setWindowTitle(QGuiApplication::applicationDisplayName());
+  ExeExtension = tallymint::ExecutableExtension(executablePath_);
+  SettingsFileName = tallymint::SettingsPathFor(executablePath_, ExeExtension);
+  tallymint::LoadFields(SettingsFileName, [this](Field field, const QString& text) {
+    SetTextIfDifferent(FieldEdit(field), text);
+  });
+}
+
+void TForm1::FormCloseQuery(QObject*, bool&) {
+  tallymint::SaveFields(SettingsFileName, [this](Field field) { return FieldEdit(field)->text(); });
+}
+
+void TForm1::ButtonFindZeroClick(QObject*) { tallymint::FindZero(*fields_); }
+void TForm1::ButtonFindProfitClick(QObject*) { tallymint::FindProfit(*fields_); }
+void TForm1::ButtonFindSellPriceClick(QObject*) { tallymint::FindSellPrice(*fields_); }
+
+void TForm1::EditBuyUnitChange(QObject*) { SetTextIfDifferent(EditSellUnit, EditBuyUnit->text()); }
+void TForm1::EditBuyComChange(QObject*) { SetTextIfDifferent(EditSellCom, EditBuyCom->text()); }
+void TForm1::EditBuyTaxChange(QObject*) { SetTextIfDifferent(EditSellTax, EditBuyTax->text()); }
+
+bool TForm1::QueryClose() {
+  bool canClose = true;
+  const bool saved = tallymint::Guarded([&] { FormCloseQuery(this, canClose); });
+  return saved && canClose;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (QueryClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm1::Present() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  move(tallymint::CentredPosition(screen->geometry(), frameGeometry().size()));
+  show();
+  raise();
+  activateWindow();
+  EditBuyUnit->setFocus(Qt::OtherFocusReason);
+  EditBuyUnit->selectAll();
+}
+
+namespace tallymint {
+
+QPoint CentredPosition(const QRect& screen, const QSize& outerSize) {
+  const int left = std::max(0, (screen.width() - outerSize.width()) / 2);
+  const int top = std::max(0, (screen.height() - outerSize.height()) / 2);
+  return screen.topLeft() + QPoint(left, top);
+}
+
+}  // namespace tallymint
