@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
+#include <QWindow>
 #include <algorithm>
 
 #include "tallymint/application.h"
@@ -272,8 +273,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::Present() {
+  // The frame is known once the native window exists, on platforms that
+  // know it before the window is mapped.
+  create();
+  const QMargins frame = windowHandle()->frameMargins();
+  const QSize outerSize = size().grownBy(frame);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  move(tallymint::CentredPosition(screen->geometry(), frameGeometry().size()));
+  move(tallymint::CentredPosition(screen->geometry(), outerSize));
   show();
   raise();
   activateWindow();

@@ -1,0 +1,93 @@
+// The error box behind the guards and the last-resort box, read as shown.
+#include <QApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <new>
+
+#include "tallymint/application.h"
+#include "tallymint/failure_display.h"
+#include "window_fixture.h"
+
+namespace {
+
+TEST(FullStopRuleTest, AddsAFullStopOnlyAfterACharacterAboveTheFullStop) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"Floating point overflow", "Floating point overflow."},
+      {"value 5", "value 5."},
+      {QStringLiteral("ผิดพลาด"), QStringLiteral("ผิดพลาด.")},
+      {"path/", "path/."},  // '/' lies just above the full stop
+      {"Done.", "Done."},
+      {"'abc'", "'abc'"},
+      {"(see above)", "(see above)"},
+      {"quoted \"", "quoted \""},
+      {"trailing ", "trailing "},
+      {"dash -", "dash -"},
+      {"comma,", "comma,"},
+      {"line\n", "line\n"},
+      {"", ""},
+  };
+  for (const auto& [message, shown] : cases) {
+    EXPECT_EQ(tallymint::WithFullStop(message), shown) << message.toStdString();
+  }
+}
+
+TEST(LastResortTextTest, NamesKindModuleOffsetAndMessage) {
+  using tallymint::LastResortText;
+  EXPECT_EQ(LastResortText("EOverflow", "tallymint", 0x1a2b, "Floating point overflow"),
+            QStringLiteral("Exception EOverflow in module tallymint at 00001A2B.\n"
+                           "Floating point overflow."));
+  // Unlike the error box, only a full stop of its own spares the message one.
+  EXPECT_EQ(LastResortText("E", "m", 0, "(see above)"),
+            QStringLiteral("Exception E in module m at 00000000.\n(see above)."));
+  EXPECT_EQ(LastResortText("E", "m", 0, "Done."),
+            QStringLiteral("Exception E in module m at 00000000.\nDone."));
+  EXPECT_EQ(LastResortText("E", "m", 0, ""), QStringLiteral("Exception E in module m at 00000000.\n"));
+}
+
+TEST(GuardTest, ShowsTheFailureAndReportsItToTheCaller) {
+  QGuiApplication::setApplicationDisplayName(tallymint::ApplicationTitle());
+  bool ended = true;
+  const auto boxes = AnswerBoxes([&] { ended = tallymint::Guarded([] { throw std::bad_alloc(); }); });
+  EXPECT_FALSE(ended);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Out of memory."));
+  EXPECT_EQ(boxes[0].title, tallymint::ApplicationTitle());
+  EXPECT_TRUE(tallymint::Guarded([] {}));
+}
+
+TEST(GuardTest, AFailureEscapingAnyEventHandlerIsShownAndTheProgramGoesOn) {
+  struct Throwing : QObject {
+    bool event(QEvent*) override { throw tallymint::EOverflow(); }
+  } receiver;
+  const auto boxes = AnswerBoxes([&] {
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &event);
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Floating point overflow."));
+}
+
+TEST(LastResortTest, ShowsApplicationErrorAndGivesExitCodeOne) {
+  int exitCode = 0;
+  const auto boxes = AnswerBoxes([&] {
+    exitCode = tallymint::RunWithLastResort([]() -> int { throw tallymint::EZeroDivide(); });
+  });
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, QStringLiteral("Application Error"));
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].buttonCount, 1);
+  const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const QRegularExpression text(
+      QStringLiteral("^Exception EZeroDivide in module %1 at [0-9A-F]{8}\\.\nFloating point "
+                     "division by zero\\.$")
+          .arg(QRegularExpression::escape(module)));
+  EXPECT_TRUE(text.match(boxes[0].text).hasMatch()) << boxes[0].text.toStdString();
+}
+
+TEST(LastResortTest, AnOrdinaryEndGivesTheBodysExitCode) {
+  EXPECT_TRUE(AnswerBoxes([] { EXPECT_EQ(tallymint::RunWithLastResort([] { return 0; }), 0); })
+                  .empty());
+}
+
+}  // namespace

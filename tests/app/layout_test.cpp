@@ -1,0 +1,192 @@
+// The window as laid out: every control with its name, parent, place,
+// caption and state, and how each edit is announced.
+#include <QAccessible>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "window_fixture.h"
+
+namespace {
+
+constexpr int kNatural = -1;
+
+struct ControlRow {
+  const char* name;
+  const char* kind;  // QGroupBox, QLabel, QLineEdit or QPushButton
+  const char* parent;
+  QRect geometry;  // labels: width and height kNatural
+  QString caption;
+  bool enabled = true;
+};
+
+const QString kQuantity = QStringLiteral("จำนวน");
+const QString kPerShare = QStringLiteral("หุ้นละ");
+const QString kCommission = QStringLiteral("ค่าคอมมิชชั่น");
+const QString kVat = QStringLiteral("ภาษีมูลค่าเพิ่ม (คิดจากค่าคอมมิชชั่น)");
+const QString kShares = QStringLiteral("หุ้น");
+const QString kBaht = QStringLiteral("บาท");
+const QString kPercent = QStringLiteral("%");
+
+QRect LabelAt(int left, int top) { return {left, top, kNatural, kNatural}; }
+QRect EditAt(int left, int top) { return {left, top, 120, 21}; }
+
+// In the order in which TForm1 declares its members.
+const std::vector<ControlRow> kControls = {
+    {"GroupBox1", "QGroupBox", "Form1", {12, 12, 362, 156}, QStringLiteral(" ซื้อ ")},
+    {"Label1", "QLabel", "GroupBox1", LabelAt(18, 24), kQuantity},
+    {"Label2", "QLabel", "GroupBox1", LabelAt(18, 48), kPerShare},
+    {"Label3", "QLabel", "GroupBox1", LabelAt(18, 72), kCommission},
+    {"Label4", "QLabel", "GroupBox1", LabelAt(18, 96), kVat},
+    {"Label5", "QLabel", "GroupBox1", LabelAt(18, 120), QStringLiteral("รวมรายจ่าย")},
+    {"EditBuyUnit", "QLineEdit", "GroupBox1", EditAt(198, 22), {}},
+    {"EditBuyPrice", "QLineEdit", "GroupBox1", EditAt(198, 46), {}},
+    {"EditBuyCom", "QLineEdit", "GroupBox1", EditAt(198, 70), {}},
+    {"EditBuyTax", "QLineEdit", "GroupBox1", EditAt(198, 94), {}},
+    {"EditBuyTotal", "QLineEdit", "GroupBox1", EditAt(198, 118), {}, false},
+    {"Label6", "QLabel", "GroupBox1", LabelAt(326, 24), kShares},
+    {"Label7", "QLabel", "GroupBox1", LabelAt(326, 48), kBaht},
+    {"Label8", "QLabel", "GroupBox1", LabelAt(326, 72), kPercent},
+    {"Label9", "QLabel", "GroupBox1", LabelAt(326, 96), kPercent},
+    {"Label10", "QLabel", "GroupBox1", LabelAt(326, 120), kBaht},
+    {"GroupBox2", "QGroupBox", "Form1", {12, 184, 362, 156}, QStringLiteral(" ขาย ")},
+    {"Label11", "QLabel", "GroupBox2", LabelAt(18, 26), kQuantity},
+    {"Label12", "QLabel", "GroupBox2", LabelAt(18, 48), kPerShare},
+    {"Label13", "QLabel", "GroupBox2", LabelAt(18, 72), kCommission},
+    {"Label14", "QLabel", "GroupBox2", LabelAt(18, 96), kVat},
+    {"Label15", "QLabel", "GroupBox2", LabelAt(18, 120), QStringLiteral("รวมรายรับ")},
+    {"EditSellUnit", "QLineEdit", "GroupBox2", EditAt(198, 22), {}},
+    {"EditSellPrice", "QLineEdit", "GroupBox2", EditAt(198, 46), {}},
+    {"EditSellCom", "QLineEdit", "GroupBox2", EditAt(198, 70), {}},
+    {"EditSellTax", "QLineEdit", "GroupBox2", EditAt(198, 94), {}},
+    {"EditSellTotal", "QLineEdit", "GroupBox2", EditAt(198, 118), {}, false},
+    {"Label16", "QLabel", "GroupBox2", LabelAt(326, 24), kShares},
+    {"Label17", "QLabel", "GroupBox2", LabelAt(326, 48), kBaht},
+    {"Label18", "QLabel", "GroupBox2", LabelAt(326, 72), kPercent},
+    {"Label19", "QLabel", "GroupBox2", LabelAt(326, 98), kPercent},
+    {"Label20", "QLabel", "GroupBox2", LabelAt(326, 120), kBaht},
+    {"GroupBox3", "QGroupBox", "Form1", {12, 354, 362, 56}, QStringLiteral(" กำไร ")},
+    {"ButtonFindZero", "QPushButton", "Form1", {390, 20, 150, 25},
+     QStringLiteral("คำนวนจุดคุ้มทุน")},
+    {"ButtonFindProfit", "QPushButton", "Form1", {390, 192, 150, 25},
+     QStringLiteral("คำนวนกำไร")},
+    {"Label21", "QLabel", "GroupBox3", LabelAt(326, 24), kBaht},
+    {"EditProfit", "QLineEdit", "GroupBox3", EditAt(198, 20), {}},
+    {"ButtonFindSellPrice", "QPushButton", "Form1", {390, 362, 150, 25},
+     QStringLiteral("คำนวนราคาขาย")},
+};
+
+QString CaptionOf(const QWidget* control) {
+  if (const auto* box = qobject_cast<const QGroupBox*>(control)) return box->title();
+  if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+  if (const auto* button = qobject_cast<const QPushButton*>(control)) return button->text();
+  return {};
+}
+
+class LayoutTest : public WindowTest {};
+
+TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
+  TForm1& form = Open();
+  QList<QWidget*> declared = {
+      form.GroupBox1,    form.Label1,        form.Label2,        form.Label3,
+      form.Label4,       form.Label5,        form.EditBuyUnit,   form.EditBuyPrice,
+      form.EditBuyCom,   form.EditBuyTax,    form.EditBuyTotal,  form.Label6,
+      form.Label7,       form.Label8,        form.Label9,        form.Label10,
+      form.GroupBox2,    form.Label11,       form.Label12,       form.Label13,
+      form.Label14,      form.Label15,       form.EditSellUnit,  form.EditSellPrice,
+      form.EditSellCom,  form.EditSellTax,   form.EditSellTotal, form.Label16,
+      form.Label17,      form.Label18,       form.Label19,       form.Label20,
+      form.GroupBox3,    form.ButtonFindZero, form.ButtonFindProfit, form.Label21,
+      form.EditProfit,   form.ButtonFindSellPrice};
+  ASSERT_EQ(declared.size(), static_cast<qsizetype>(kControls.size()));
+  ASSERT_EQ(form.findChildren<QWidget*>().size(), declared.size()) << "no control beyond the 38";
+
+  for (std::size_t i = 0; i < kControls.size(); ++i) {
+    const ControlRow& row = kControls[i];
+    SCOPED_TRACE(row.name);
+    QWidget* control = declared[static_cast<qsizetype>(i)];
+    EXPECT_EQ(control->objectName(), QLatin1String(row.name));
+    EXPECT_TRUE(control->inherits(row.kind));
+    EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(row.parent));
+    EXPECT_EQ(control->pos(), row.geometry.topLeft());
+    const QSize expectedSize =
+        row.geometry.width() == kNatural ? control->sizeHint() : row.geometry.size();
+    EXPECT_EQ(control->size(), expectedSize);
+    EXPECT_EQ(CaptionOf(control), row.caption);
+    EXPECT_EQ(control->isEnabled(), row.enabled);
+    EXPECT_TRUE(control->isVisible());
+  }
+}
+
+TEST_F(LayoutTest, CaptionsAreWholeAndClearOfTheEdits) {
+  TForm1& form = Open();
+  for (const QLabel* label : form.findChildren<QLabel*>()) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    const QFontMetrics metrics(label->font());
+    EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
+    // Thai vowels and tone marks reach above and below the line.
+    EXPECT_GE(label->height(), metrics.boundingRect(label->text()).height());
+    for (const QLineEdit* edit : label->parentWidget()->findChildren<QLineEdit*>()) {
+      EXPECT_FALSE(label->geometry().intersects(edit->geometry())) << edit->objectName().toStdString();
+    }
+    EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
+  }
+}
+
+TEST_F(LayoutTest, WindowHasFixedClientAreaFrameButtonsFontAndIcon) {
+  TForm1& form = Open();
+  EXPECT_EQ(form.size(), QSize(553, 425));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  const Qt::WindowFlags flags = form.windowFlags();
+  for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                    Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+    EXPECT_TRUE(flags.testFlag(hint)) << hint;
+  }
+  EXPECT_EQ(form.font().families().value(0), QStringLiteral("Microsoft Sans Serif"));
+  EXPECT_EQ(form.font().pointSize(), 8);
+  const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
+  EXPECT_TRUE(iconSizes.contains(QSize(32, 32)));
+  EXPECT_TRUE(iconSizes.contains(QSize(16, 16)));
+}
+
+TEST_F(LayoutTest, CommandButtonsTakeNoFocusAndHaveNoKeyboardAccess) {
+  TForm1& form = Open();
+  for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(button->isDefault());
+    EXPECT_FALSE(button->autoDefault());
+    EXPECT_TRUE(button->shortcut().isEmpty());
+  }
+}
+
+TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedByTheirCaptions) {
+  TForm1& form = Open();
+  const std::vector<std::pair<QWidget*, QString>> announced = {
+      {form.EditBuyUnit, kQuantity},
+      {form.EditBuyPrice, kPerShare},
+      {form.EditBuyCom, kCommission},
+      {form.EditBuyTax, kVat},
+      {form.EditBuyTotal, QStringLiteral("รวมรายจ่าย")},
+      {form.EditSellUnit, kQuantity},
+      {form.EditSellPrice, kPerShare},
+      {form.EditSellCom, kCommission},
+      {form.EditSellTax, kVat},
+      {form.EditSellTotal, QStringLiteral("รวมรายรับ")},
+      {form.EditProfit, QStringLiteral("กำไร")},
+      {form.ButtonFindZero, QStringLiteral("คำนวนจุดคุ้มทุน")},
+      {form.ButtonFindProfit, QStringLiteral("คำนวนกำไร")},
+      {form.ButtonFindSellPrice, QStringLiteral("คำนวนราคาขาย")},
+  };
+  for (const auto& [control, name] : announced) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), name);
+  }
+}
+
+}  // namespace

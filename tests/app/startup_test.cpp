@@ -1,0 +1,109 @@
+// Start-up: the window is built hidden, FormCreate sets the title and loads
+// the fields, and only then is the window shown, centred, focus in the
+// first edit.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "tallymint/application.h"
+#include "window_fixture.h"
+
+namespace {
+
+using tallymint::Field;
+
+// Records what the main window held at the moment it was first shown.
+class FirstShowRecorder : public QObject {
+ public:
+  bool shown = false;
+  QString title;
+  QStringList fieldTexts;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* form = qobject_cast<TForm1*>(watched);
+    if (form != nullptr && event->type() == QEvent::Show && !shown) {
+      shown = true;
+      title = form->windowTitle();
+      for (const Field field : tallymint::kAllFields) fieldTexts << form->FieldEdit(field)->text();
+    }
+    return false;
+  }
+};
+
+QStringList FieldTexts(const TForm1& form) {
+  QStringList texts;
+  for (const Field field : tallymint::kAllFields) texts << form.FieldEdit(field)->text();
+  return texts;
+}
+
+class StartupTest : public WindowTest {};
+
+TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
+  WriteSettings("[Data]\nEditBuyUnit=150\nEditBuyPrice=12.5\nEditProfit=abc\n");
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("stale title"));
+  FirstShowRecorder recorder;
+  qApp->installEventFilter(&recorder);
+
+  form_ = std::make_unique<TForm1>(ExecutablePath());
+  EXPECT_FALSE(recorder.shown) << "the window showed before FormCreate ended";
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(Form1, form_.get());
+  form_->Present();
+  qApp->removeEventFilter(&recorder);
+
+  const QString title = QStringLiteral("Tallymint - tallymint@example.com");
+  EXPECT_EQ(tallymint::ApplicationTitle(), title);
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), title);
+  ASSERT_TRUE(recorder.shown);
+  EXPECT_EQ(recorder.title, title);
+  EXPECT_EQ(recorder.fieldTexts, (QStringList{"150", "12.5", "0.2", "7", "0", "0", "0", "0.2", "7",
+                                              "0", "abc"}));
+  EXPECT_EQ(SettingsFileName, SettingsPath());
+  EXPECT_EQ(ExeExtension, QString());
+}
+
+TEST_F(StartupTest, WithoutSettingsFileFieldsGetTheirDefaultsAndNoFileIsCreated) {
+  TForm1& form = Open();
+  EXPECT_EQ(FieldTexts(form),
+            (QStringList{"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0"}));
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
+}
+
+TEST_F(StartupTest, FocusIsInFirstEditWithItsWholeTextSelected) {
+  WriteSettings("[Data]\nEditBuyUnit=2500\n");
+  TForm1& form = Open();
+  EXPECT_EQ(QApplication::activeWindow(), &form);
+  EXPECT_EQ(QApplication::focusWidget(), form.EditBuyUnit);
+  EXPECT_EQ(form.EditBuyUnit->selectedText(), QStringLiteral("2500"));
+}
+
+TEST_F(StartupTest, WindowIsCentredOnThePrimaryScreen) {
+  TForm1& form = Open();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect frame = form.frameGeometry();
+  EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
+}
+
+struct PlacementCase {
+  QRect screen;
+  QSize outer;
+  QPoint expected;
+};
+
+TEST(CentredPositionTest, CentresRoundingDownAndNeverLeavesTheScreenCorner) {
+  const std::vector<PlacementCase> cases = {
+      {{0, 0, 1920, 1080}, {561, 460}, {679, 310}},
+      {{0, 0, 1921, 1081}, {560, 460}, {680, 310}},  // halves round down
+      {{0, 0, 500, 1080}, {561, 460}, {0, 310}},     // narrower than the window
+      {{0, 0, 1920, 400}, {561, 460}, {679, 0}},     // lower than the window
+      {{1920, 0, 1280, 1024}, {561, 460}, {2279, 282}},
+  };
+  for (const PlacementCase& c : cases) {
+    EXPECT_EQ(tallymint::CentredPosition(c.screen, c.outer), c.expected) << c.screen.width();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "window_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
+                                 const std::function<void()>& whileShown) {
+  std::vector<SeenBox> seen;
+  // A box's exec() blocks the action, so the boxes are answered from a timer
+  // that runs inside the box's own event loop.
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    seen.push_back({box->windowTitle(), box->text(), box->icon(),
+                    static_cast<int>(box->buttons().size()),
+                    box->button(QMessageBox::Ok) != nullptr, box->windowModality()});
+    if (whileShown) whileShown();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  poll.start();
+  action();
+  poll.stop();
+  return seen;
+}
+
+void Click(QWidget* widget, Qt::MouseButton button) {
+  // Through the window, as the window system delivers it: to the control
+  // under the pointer, and not at all while a modal box blocks the window.
+  QWidget* window = widget->window();
+  QTest::mouseClick(window->windowHandle(), button, {},
+                    widget->mapTo(window, widget->rect().center()));
+}
+
+void WindowTest::SetUp() { ASSERT_TRUE(folder_.isValid()); }
+
+void WindowTest::TearDown() { form_.reset(); }
+
+void WindowTest::WriteSettings(const QByteArray& text) const {
+  QFile file(SettingsPath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+TForm1& WindowTest::Open() {
+  form_ = std::make_unique<TForm1>(ExecutablePath());
+  form_->Present();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  return *form_;
+}
+
+void WindowTest::EnterOrdinaryTrade() {
+  form_->EditBuyUnit->setText(QStringLiteral("1000"));
+  form_->EditBuyPrice->setText(QStringLiteral("10.00"));
+  form_->EditBuyCom->setText(QStringLiteral("0.2"));
+  form_->EditBuyTax->setText(QStringLiteral("7"));
+}
+
+int RunBreakEvenChild() {
+  QTemporaryDir folder;
+  TForm1 form(folder.filePath(QStringLiteral("tallymint")));
+  form.Present();
+  form.EditBuyUnit->setText(QStringLiteral("1000"));
+  form.EditBuyPrice->setText(QStringLiteral("10,00"));
+  form.EditBuyCom->setText(QStringLiteral("0,2"));
+  QTextStream out(stdout);
+  for (const SeenBox& box : AnswerBoxes([&] { Click(form.ButtonFindZero); })) {
+    out << "Box\t" << box.text << '\n';
+  }
+  for (const tallymint::Field field : tallymint::kAllFields) {
+    out << QString::fromUtf8(tallymint::FieldName(field)) << '\t' << form.FieldEdit(field)->text()
+        << '\n';
+  }
+  return 0;
+}

@@ -1,0 +1,57 @@
+// What the window tests share: a window whose settings file lies in a folder
+// of its own, and the reading and dismissing of the real message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "tallymint/form1.h"
+
+class QLineEdit;
+
+// What a message box showed before the test dismissed it.
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttonCount = 0;
+  bool hasOk = false;
+  Qt::WindowModality modality = Qt::NonModal;
+};
+
+// Runs the action and answers every message box that opens meanwhile with a
+// click on its OK button, recording what each box showed. whileShown, when
+// given, runs while each box is still open.
+std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
+                                 const std::function<void()>& whileShown = {});
+
+// A press and release of the mouse button over the middle of the widget.
+void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QString ExecutablePath() const { return folder_.filePath(QStringLiteral("tallymint")); }
+  QString SettingsPath() const { return folder_.filePath(QStringLiteral("tallymint.ini")); }
+  // The settings file as it stands before the window is built.
+  void WriteSettings(const QByteArray& text) const;
+  // Builds the window and shows it as the program does.
+  TForm1& Open();
+  // The ordinary trade: 1000 shares at 10.00 baht, commission 0.2 %, VAT 7 %.
+  void EnterOrdinaryTrade();
+
+  QTemporaryDir folder_;
+  std::unique_ptr<TForm1> form_;
+};
+
+// The child program of the regional settings test: a break-even in the
+// user's locale, the field texts printed as "name<TAB>text" lines.
+int RunBreakEvenChild();
