@@ -111,6 +111,10 @@ TEST_F(CommandTest, ClickLeavesFocusAndCaretInTheEditEvenWhenItIsRewritten) {
   form.EditSellPrice->setFocus();
   Click(form.ButtonFindZero);
   EXPECT_EQ(QApplication::focusWidget(), form.EditSellPrice);
+  // The next run writes the same price: the edit is left as it is.
+  form.EditSellPrice->setCursorPosition(3);
+  Click(form.ButtonFindZero);
+  EXPECT_EQ(form.EditSellPrice->cursorPosition(), 3);
 }
 
 TEST_F(CommandTest, FailingCommandShowsItsMessageKeepsWrittenOutputsAndTheNextCommandWorks) {
