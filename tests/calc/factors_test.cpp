@@ -1,0 +1,239 @@
+// The fee factors of the number engine, the arithmetic with fault checks, holding as
+// double, the failure kinds and messages, and the field names.
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "memory_fields.h"
+#include "tallymint/calc.h"
+
+namespace tallymint::testing {
+namespace {
+
+class FactorTest : public CalcTest {
+ protected:
+  MemoryFields fields_{Texts{{Field::BuyCom, "0.2"},
+                             {Field::BuyTax, "7"},
+                             {Field::SellCom, "0.2"},
+                             {Field::SellTax, "7"}}};
+};
+
+TEST_F(FactorTest, OrdinaryRatesGiveTheNearestDoubles) {
+  EXPECT_EQ(BuyCostFactor(fields_), 1.00214);
+  EXPECT_EQ(SellNetFactor(fields_), 0.99786);
+}
+
+TEST_F(FactorTest, ReadOrderIsCommissionThenVat) {
+  BuyCostFactor(fields_);
+  EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::BuyCom, Field::BuyTax}));
+  fields_.ClearLog();
+  SellNetFactor(fields_);
+  EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::SellCom, Field::SellTax}));
+  EXPECT_TRUE(fields_.writes().empty());
+  // Each call reads afresh.
+  fields_.ClearLog();
+  BuyCostFactor(fields_);
+  BuyCostFactor(fields_);
+  EXPECT_EQ(fields_.reads().size(), 4u);
+}
+
+TEST_F(FactorTest, FullCommissionWithoutVat) {
+  fields_.Set(Field::BuyCom, "100");
+  fields_.Set(Field::BuyTax, "0");
+  fields_.Set(Field::SellCom, "100");
+  fields_.Set(Field::SellTax, "0");
+  EXPECT_EQ(BuyCostFactor(fields_), 2.0);
+  const double sell = SellNetFactor(fields_);
+  EXPECT_EQ(sell, 0.0);
+  EXPECT_FALSE(std::signbit(sell));
+}
+
+TEST_F(FactorTest, ZeroCommission) {
+  fields_.Set(Field::BuyCom, "0");
+  fields_.Set(Field::SellCom, "0");
+  EXPECT_EQ(BuyCostFactor(fields_), 1.0);
+  EXPECT_EQ(SellNetFactor(fields_), 1.0);
+}
+
+// The steps: a = c/100; b = t/100 + 1; p = b x a; r = p + 1 (or 1 - p); as double.
+TEST_F(FactorTest, FollowsTheSteps) {
+  struct Row {
+    const char* com;
+    const char* tax;
+  };
+  for (Row r : {Row{"0.157", "7"}, Row{"-3", "7"}, Row{"1E10", "2.5"}, Row{"0.3", "-150"},
+                Row{"12.345678901234567", "7.0000001"}, Row{"1E-30", "0"}}) {
+    SCOPED_TRACE(std::string(r.com) + " / " + r.tax);
+    fields_.Set(Field::BuyCom, r.com);
+    fields_.Set(Field::BuyTax, r.tax);
+    fields_.Set(Field::SellCom, r.com);
+    fields_.Set(Field::SellTax, r.tax);
+    const Extended c = ParseNumber(r.com);
+    const Extended t = ParseNumber(r.tax);
+    volatile Extended a = c / 100;
+    volatile Extended b = t / 100;
+    b = b + 1;
+    volatile Extended p = b * a;
+    volatile Extended buy = p + 1;
+    volatile Extended sell = 1 - p;
+    EXPECT_EQ(BuyCostFactor(fields_), static_cast<double>(buy));
+    EXPECT_EQ(SellNetFactor(fields_), static_cast<double>(sell));
+  }
+}
+
+TEST_F(FactorTest, InvalidCommissionIsNamedAndVatIsNotRead) {
+  fields_.Set(Field::BuyCom, "abc");
+  fields_.Set(Field::BuyTax, "xyz");
+  try {
+    BuyCostFactor(fields_);
+    FAIL() << "no failure";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.message(), NotValid("abc"));
+  }
+  EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::BuyCom}));
+
+  fields_.ClearLog();
+  fields_.Set(Field::SellCom, "");
+  fields_.Set(Field::SellTax, "7%");
+  try {
+    SellNetFactor(fields_);
+    FAIL() << "no failure";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.message(), NotValid(""));
+  }
+  EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::SellCom}));
+}
+
+TEST_F(FactorTest, InvalidVatIsNamed) {
+  fields_.Set(Field::BuyTax, "7%");
+  fields_.Set(Field::SellTax, "7,0");
+  EXPECT_THROW(
+      {
+        try {
+          BuyCostFactor(fields_);
+        } catch (const EConvertError& e) {
+          EXPECT_EQ(e.message(), NotValid("7%"));
+          throw;
+        }
+      },
+      EConvertError);
+  EXPECT_THROW(
+      {
+        try {
+          SellNetFactor(fields_);
+        } catch (const EConvertError& e) {
+          EXPECT_EQ(e.message(), NotValid("7,0"));
+          throw;
+        }
+      },
+      EConvertError);
+}
+
+TEST_F(FactorTest, HugeCommissionOverflowsWhenHeldAsDouble) {
+  fields_.Set(Field::BuyCom, "1E400");
+  fields_.Set(Field::SellCom, "1E400");
+  try {
+    BuyCostFactor(fields_);
+    FAIL() << "no failure";
+  } catch (const EOverflow& e) {
+    EXPECT_EQ(e.message(), "Floating point overflow");
+    EXPECT_EQ(e.kind(), "EOverflow");
+  }
+  EXPECT_THROW(SellNetFactor(fields_), EOverflow);
+  // Beyond the extended range in step 5 (p = b x a).
+  fields_.Set(Field::BuyCom, "1E4932");
+  fields_.Set(Field::BuyTax, "1E4932");
+  EXPECT_THROW(BuyCostFactor(fields_), EOverflow);
+  // Just inside the double range: no failure.
+  fields_.Set(Field::BuyCom, "1E300");
+  fields_.Set(Field::BuyTax, "0");
+  double f = 0;
+  ASSERT_NO_THROW(f = BuyCostFactor(fields_));
+  EXPECT_NEAR(f / 1e298, 1.0, 1e-15);
+}
+
+// --- Arithmetic with fault checks -----------------------------------------
+
+template <class Fn>
+void ExpectFailure(Fn fn, const char* kind, const char* message) {
+  try {
+    fn();
+    ADD_FAILURE() << "no failure, expected " << kind;
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.kind(), kind);
+    EXPECT_EQ(f.message(), message);
+  }
+}
+
+TEST(Arithmetic, OrdinaryResultsRoundOnceToExtended) {
+  EXPECT_EQ(Add(0.1L, 0.2L), 0.1L + 0.2L);
+  EXPECT_EQ(Sub(1.0L, 0.99786L), 1.0L - 0.99786L);
+  EXPECT_EQ(Mul(1000.0L, 10.0L), 10000.0L);
+  EXPECT_EQ(Div(1.0L, 3.0L), 1.0L / 3.0L);
+  EXPECT_EQ(Div(-0.0L, 5.0L), 0.0L);
+  EXPECT_EQ(Mul(1e-4000L, 1e-4000L), 0.0L);   // underflow passes silently
+  EXPECT_GT(Div(LDBL_MIN, 4.0L), 0.0L);        // subnormal result
+  EXPECT_EQ(Mul(LDBL_TRUE_MIN, 2.0L), 2 * LDBL_TRUE_MIN);  // subnormal operand
+}
+
+TEST(Arithmetic, Faults) {
+  ExpectFailure([] { Div(1, 0); }, "EZeroDivide", "Floating point division by zero");
+  ExpectFailure([] { Div(-5, -0.0L); }, "EZeroDivide", "Floating point division by zero");
+  ExpectFailure([] { Div(0, 0); }, "EInvalidOp", "Invalid floating point operation");
+  ExpectFailure([] { Div(-0.0L, 0); }, "EInvalidOp", "Invalid floating point operation");
+  ExpectFailure([] { Mul(LDBL_MAX, 2); }, "EOverflow", "Floating point overflow");
+  ExpectFailure([] { Add(LDBL_MAX, LDBL_MAX); }, "EOverflow", "Floating point overflow");
+  ExpectFailure([] { Sub(-LDBL_MAX, LDBL_MAX); }, "EOverflow", "Floating point overflow");
+  ExpectFailure([] { Div(LDBL_MAX, 0.5L); }, "EOverflow", "Floating point overflow");
+  // After a failure the arithmetic is back to normal.
+  EXPECT_EQ(Div(1, 8), 0.125L);
+  EXPECT_EQ(Mul(3, 7), 21.0L);
+}
+
+TEST(Arithmetic, FailureTypes) {
+  EXPECT_THROW(Div(1, 0), EZeroDivide);
+  EXPECT_THROW(Div(0, 0), EInvalidOp);
+  EXPECT_THROW(Mul(LDBL_MAX, LDBL_MAX), EOverflow);
+  EXPECT_THROW(HoldAsDouble(1e309L), EOverflow);
+  EXPECT_EQ(EZeroDivide().message(), "Floating point division by zero");
+  EXPECT_EQ(EInvalidOp().message(), "Invalid floating point operation");
+  EXPECT_EQ(EOverflow().message(), "Floating point overflow");
+  EXPECT_EQ(EConvertError("x").message(), "x");
+  EXPECT_EQ(EConvertError("x").kind(), "EConvertError");
+}
+
+TEST(Arithmetic, HoldAsDouble) {
+  EXPECT_EQ(HoldAsDouble(0.2L), 0.2);
+  EXPECT_EQ(HoldAsDouble(static_cast<Extended>(DBL_MAX)), DBL_MAX);
+  EXPECT_EQ(HoldAsDouble(-static_cast<Extended>(DBL_MAX)), -DBL_MAX);
+  // Rounds to nearest: just below the midpoint between DBL_MAX and 2^1024 is DBL_MAX.
+  const Extended midpoint = std::ldexp(1.0L, 1024) - std::ldexp(1.0L, 970);
+  EXPECT_EQ(HoldAsDouble(std::nextafter(midpoint, 0.0L)), DBL_MAX);
+  // The midpoint itself rounds to even, 2^1024: beyond the range.
+  EXPECT_THROW(HoldAsDouble(midpoint), EOverflow);
+  EXPECT_THROW(HoldAsDouble(-midpoint), EOverflow);
+  EXPECT_THROW(HoldAsDouble(1e4000L), EOverflow);
+  // Too small becomes subnormal or zero without complaint.
+  EXPECT_EQ(HoldAsDouble(1e-400L), 0.0);
+  EXPECT_TRUE(std::signbit(HoldAsDouble(-1e-400L)));
+  EXPECT_EQ(HoldAsDouble(static_cast<Extended>(DBL_TRUE_MIN)), DBL_TRUE_MIN);
+  // Ties to even: 1 + 2^-53 lies halfway between 1 and 1 + 2^-52.
+  EXPECT_EQ(HoldAsDouble(1.0L + std::ldexp(1.0L, -53)), 1.0);
+  EXPECT_EQ(HoldAsDouble(1.0L + 3 * std::ldexp(1.0L, -53)), 1.0 + std::ldexp(1.0, -51));
+}
+
+TEST(Fields, Names) {
+  const char* names[] = {"EditBuyUnit",   "EditBuyPrice", "EditBuyCom",  "EditBuyTax",
+                         "EditBuyTotal",  "EditSellUnit", "EditSellPrice", "EditSellCom",
+                         "EditSellTax",   "EditSellTotal", "EditProfit"};
+  for (std::size_t i = 0; i < kAllFields.size(); ++i) {
+    EXPECT_EQ(FieldName(kAllFields[i]), names[i]);
+    EXPECT_EQ(static_cast<std::size_t>(kAllFields[i]), i);
+  }
+}
+
+}  // namespace
+}  // namespace tallymint::testing

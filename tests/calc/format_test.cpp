@@ -1,0 +1,218 @@
+// The three output formats: every worked example, the edge
+// cases, other separators (comma decimal, multi-byte) and the exponent form.
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "memory_fields.h"
+#include "tallymint/text.h"
+
+namespace tallymint::testing {
+namespace {
+
+struct FormatRow {
+  const char* what;
+  Extended value;
+  const char* total;
+  const char* profit;
+  const char* price;
+};
+
+void PrintTo(const FormatRow& r, std::ostream* os) { *os << r.what; }
+
+// The worked examples, "." decimal and "," thousands; the doubles
+// nearest to a decimal are written as double literals.
+const std::vector<FormatRow>& WorkedExamples() {
+  static const std::vector<FormatRow> rows = {
+      {"1234.5", 1234.5L, "1,234.50", "1234.50", "1234.5"},
+      {"-1234.5", -1234.5L, "-1,234.50", "-1234.50", "-1234.5"},
+      {"0.125", 0.125L, "0.13", "0.13", "0.125"},
+      {"double 2.675", static_cast<Extended>(2.675), "2.67", "2.67", "2.675"},
+      {"double -0.004", static_cast<Extended>(-0.004), "0.00", "0.00", "-0.004"},
+      {"double -0.005", static_cast<Extended>(-0.005), "-0.01", "-0.01", "-0.005"},
+      {"0", 0.0L, "0.00", "0.00", "0"},
+      {"-0", -0.0L, "0.00", "0.00", "0"},
+      {"double 2/3", static_cast<Extended>(2.0 / 3.0), "0.67", "0.67", "0.666666666666667"},
+      {"double 1234567.891", static_cast<Extended>(1234567.891), "1,234,567.89", "1234567.89",
+       "1234567.891"},
+      {"double 123456789012345.6", static_cast<Extended>(123456789012345.6),
+       "123,456,789,012,345.59", "123456789012345.59", "123456789012346"},
+      {"10^15", 1e15L, "1,000,000,000,000,000.00", "1000000000000000.00", "1E15"},
+      {"10^18", 1e18L, "1E18", "1E18", "1E18"},
+      {"2.5 x 10^20", 2.5e20L, "2.5E20", "2.5E20", "2.5E20"},
+      {"double 0.0001", static_cast<Extended>(0.0001), "0.00", "0.00", "0.0001"},
+      {"double 0.000015", static_cast<Extended>(0.000015), "0.00", "0.00", "1.5E-5"},
+      {"double -1e-10", static_cast<Extended>(-1e-10), "0.00", "0.00", "-1E-10"},
+  };
+  return rows;
+}
+
+class FormatWorkedExample : public CalcTest, public ::testing::WithParamInterface<FormatRow> {};
+
+TEST_P(FormatWorkedExample, AllThreeFormats) {
+  const FormatRow& row = GetParam();
+  EXPECT_EQ(FormatTotal(row.value), row.total) << row.what;
+  EXPECT_EQ(FormatProfit(row.value), row.profit) << row.what;
+  EXPECT_EQ(FormatPrice(row.value), row.price) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, FormatWorkedExample, ::testing::ValuesIn(WorkedExamples()));
+
+TEST(FormatSanity, DoubleNearest123456789012345_6Is123456789012345_59375) {
+  EXPECT_EQ(static_cast<Extended>(123456789012345.6), 123456789012345.59375L);
+}
+
+// "With "," as decimal separator and "." as thousands separator, 1234.5 gives
+// "1.234,50", "1234,50" and "1234,5"."
+TEST_F(CalcTest, FormatCommaDecimalRow) {
+  SetSeparators({U',', U'.'});
+  EXPECT_EQ(FormatTotal(1234.5L), "1.234,50");
+  EXPECT_EQ(FormatProfit(1234.5L), "1234,50");
+  EXPECT_EQ(FormatPrice(1234.5L), "1234,5");
+}
+
+// Edge cases on the formats.
+struct FormatEdge {
+  const char* what;
+  Extended value;
+  const char* expected;
+  enum Which { kTotal, kProfit, kPrice } which;
+};
+
+void PrintTo(const FormatEdge& e, std::ostream* os) { *os << e.what; }
+
+class FormatEdgeCase : public CalcTest, public ::testing::WithParamInterface<FormatEdge> {};
+
+TEST_P(FormatEdgeCase, Text) {
+  const FormatEdge& e = GetParam();
+  std::string got = e.which == FormatEdge::kTotal    ? FormatTotal(e.value)
+                    : e.which == FormatEdge::kProfit ? FormatProfit(e.value)
+                                                     : FormatPrice(e.value);
+  EXPECT_EQ(got, e.expected) << e.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, FormatEdgeCase,
+    ::testing::Values(
+        // A negative profit that comes out as zero prints "0.00", never "-0.00".
+        FormatEdge{"profit -0.004", -0.004L, "0.00", FormatEdge::kProfit},
+        FormatEdge{"profit -1e-10", -1e-10L, "0.00", FormatEdge::kProfit},
+        FormatEdge{"total -0.004", -0.004L, "0.00", FormatEdge::kTotal},
+        FormatEdge{"profit double -0.005", static_cast<Extended>(-0.005), "-0.01", FormatEdge::kProfit},
+        FormatEdge{"price -0", -0.0L, "0", FormatEdge::kPrice},
+        // 0.125 prints "0.13" in both fixed formats; double 2.675 prints "2.67".
+        FormatEdge{"total 0.125", 0.125L, "0.13", FormatEdge::kTotal},
+        FormatEdge{"profit 0.125", 0.125L, "0.13", FormatEdge::kProfit},
+        FormatEdge{"total double 2.675", static_cast<Extended>(2.675), "2.67", FormatEdge::kTotal},
+        FormatEdge{"profit double 2.675", static_cast<Extended>(2.675), "2.67", FormatEdge::kProfit},
+        // 999999999999999.5: "1E15" from FormatPrice, grouped from FormatTotal.
+        FormatEdge{"price 999999999999999.5", 999999999999999.5L, "1E15", FormatEdge::kPrice},
+        FormatEdge{"total 999999999999999.5", 999999999999999.5L, "999,999,999,999,999.50",
+                   FormatEdge::kTotal},
+        FormatEdge{"profit 999999999999999.5", 999999999999999.5L, "999999999999999.50",
+                   FormatEdge::kProfit},
+        // Values of 10^18 or more print in the exponent form, never grouped.
+        FormatEdge{"total -10^18", -1e18L, "-1E18", FormatEdge::kTotal},
+        FormatEdge{"total 1.5e30", 1.5e30L, "1.5E30", FormatEdge::kTotal},
+        FormatEdge{"profit 123456789012345678901", 123456789012345678901.0L, "1.23456789012345679E20",
+                   FormatEdge::kProfit},
+        FormatEdge{"total 10^4932", 1e4932L, "1E4932", FormatEdge::kTotal},
+        FormatEdge{"price 10^500", 1e500L, "1E500", FormatEdge::kPrice},
+        FormatEdge{"price 10^-500", 1e-500L, "1E-500", FormatEdge::kPrice},
+        FormatEdge{"price -2.5e-300", -2.5e-300L, "-2.5E-300", FormatEdge::kPrice},
+        // Fixed form boundaries of the general format: E in [-3, 15].
+        FormatEdge{"price 0.00012345", 0.00012345L, "0.00012345", FormatEdge::kPrice},
+        FormatEdge{"price 0.000099999", 0.000099999L, "9.9999E-5", FormatEdge::kPrice},
+        FormatEdge{"price 0.00009999999999999999", 0.00009999999999999999L, "0.0001",
+                   FormatEdge::kPrice},
+        FormatEdge{"price 123456789012345", 123456789012345.0L, "123456789012345", FormatEdge::kPrice},
+        FormatEdge{"price 1234567890123456", 1234567890123456.0L, "1.23456789012346E15",
+                   FormatEdge::kPrice},
+        FormatEdge{"price 100", 100.0L, "100", FormatEdge::kPrice},
+        FormatEdge{"price 10.5", 10.5L, "10.5", FormatEdge::kPrice},
+        FormatEdge{"price 1E400 extended", 1e400L, "1E400", FormatEdge::kPrice},
+        // Fixed form details: two decimals, zeros filled, grouping of the integer part.
+        FormatEdge{"total 0.5", 0.5L, "0.50", FormatEdge::kTotal},
+        FormatEdge{"total 0.05", 0.05L, "0.05", FormatEdge::kTotal},
+        FormatEdge{"total 0.005 extended", 0.005L, "0.01", FormatEdge::kTotal},
+        FormatEdge{"total 0.0049", 0.0049L, "0.00", FormatEdge::kTotal},
+        FormatEdge{"total 999.995", 999.995L, "1,000.00", FormatEdge::kTotal},
+        FormatEdge{"total 100", 100.0L, "100.00", FormatEdge::kTotal},
+        FormatEdge{"total 1000", 1000.0L, "1,000.00", FormatEdge::kTotal},
+        FormatEdge{"total 100000", 100000.0L, "100,000.00", FormatEdge::kTotal},
+        FormatEdge{"total -999999.999", -999999.999L, "-1,000,000.00", FormatEdge::kTotal},
+        FormatEdge{"total 2062003264000", 2062003264000.0L, "2,062,003,264,000.00", FormatEdge::kTotal},
+        FormatEdge{"profit -10021.4", -10021.4L, "-10021.40", FormatEdge::kProfit},
+        // 17 or 18 digits before the point: zeros where the raw digits end.
+        FormatEdge{"total 12345678901234567.89", 12345678901234567.89L, "12,345,678,901,234,567.90",
+                   FormatEdge::kTotal},
+        FormatEdge{"profit 123456789012345678.9", 123456789012345678.9L, "123456789012345679.00",
+                   FormatEdge::kProfit},
+        FormatEdge{"profit 999999999999999999.6 -> 1E18", 999999999999999999.6L, "1E18",
+                   FormatEdge::kProfit}));
+
+TEST_F(CalcTest, FormatDoubleMaxInTheExponentForm) {
+  EXPECT_EQ(FormatTotal(static_cast<Extended>(DBL_MAX)), "1.79769313486231571E308");
+  EXPECT_EQ(FormatProfit(static_cast<Extended>(DBL_MAX)), "1.79769313486231571E308");
+  EXPECT_EQ(FormatPrice(static_cast<Extended>(DBL_MAX)), "1.79769313486232E308");
+}
+
+TEST_F(CalcTest, FormatExtremesDoNotFail) {
+  const Extended values[] = {LDBL_MAX, -LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN,
+                             DBL_MIN, DBL_TRUE_MIN};
+  for (Extended v : values) {
+    EXPECT_FALSE(FormatTotal(v).empty());
+    EXPECT_FALSE(FormatProfit(v).empty());
+    EXPECT_FALSE(FormatPrice(v).empty());
+  }
+  EXPECT_EQ(FormatPrice(LDBL_MAX), "1.18973149535723E4932");
+  EXPECT_EQ(FormatProfit(LDBL_TRUE_MIN), "0.00");
+  EXPECT_EQ(FormatPrice(-LDBL_TRUE_MIN), "-3.64519953188247E-4951");
+}
+
+// A multi-byte pair: U+066B ARABIC DECIMAL SEPARATOR and U+202F NARROW
+// NO-BREAK SPACE as thousands separator.
+TEST_F(CalcTest, FormatMultiByteSeparators) {
+  SetSeparators({U'\u066B', U'\u202F'});
+  const std::string dec = "\xD9\xAB";
+  const std::string th = "\xE2\x80\xAF";
+  const Extended v = static_cast<Extended>(1234567.891);
+  EXPECT_EQ(FormatTotal(v), "1" + th + "234" + th + "567" + dec + "89");
+  EXPECT_EQ(FormatProfit(v), "1234567" + dec + "89");
+  EXPECT_EQ(FormatPrice(v), "1234567" + dec + "891");
+  EXPECT_EQ(FormatTotal(-1234.5L), "-1" + th + "234" + dec + "50");
+  EXPECT_EQ(FormatTotal(0), "0" + dec + "00");
+  EXPECT_EQ(FormatPrice(static_cast<Extended>(0.000015)), "1" + dec + "5E-5");
+  EXPECT_EQ(FormatTotal(2.5e20L), "2" + dec + "5E20");
+  EXPECT_EQ(FormatPrice(100.0L), "100");
+}
+
+TEST_F(CalcTest, FormatFourByteSeparators) {
+  // Outside the basic plane: U+1D7CE (a mathematical digit zero, no ASCII digit)
+  // as decimal separator, U+1F4B0 as thousands separator.
+  SetSeparators({U'\U0001D7CE', U'\U0001F4B0'});
+  const std::string dec = "\xF0\x9D\x9F\x8E";
+  const std::string th = "\xF0\x9F\x92\xB0";
+  EXPECT_EQ(FormatTotal(1234.5L), "1" + th + "234" + dec + "50");
+  EXPECT_EQ(FormatProfit(1234.5L), "1234" + dec + "50");
+  EXPECT_EQ(FormatPrice(1234.5L), "1234" + dec + "5");
+}
+
+TEST_F(CalcTest, SeparatorsDefaultAndCurrent) {
+  Separators d = CurrentSeparators();
+  EXPECT_EQ(d.decimal, U'.');
+  EXPECT_EQ(d.thousands, U',');
+  SetSeparators({U'\u066B', U'\u202F'});
+  Separators s = CurrentSeparators();
+  EXPECT_EQ(s.decimal, U'\u066B');
+  EXPECT_EQ(s.thousands, U'\u202F');
+  SetSeparators({});
+  EXPECT_EQ(CurrentSeparators().decimal, U'.');
+  EXPECT_EQ(CurrentSeparators().thousands, U',');
+}
+
+}  // namespace
+}  // namespace tallymint::testing
