@@ -6,10 +6,15 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libgl-dev fonts-thai-tlwg)
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+testing=false
+[[ "${1:-}" == "--test" ]] && testing=true
+if $testing; then
+  packages+=(locales clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
              libxcb1-dev xvfb xauth openbox xdotool wmctrl x11-utils imagemagick)
 fi
+
+sudo=()
+[[ "$(id -u)" -ne 0 ]] && sudo=(sudo)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -17,10 +22,14 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-sudo=()
-[[ "$(id -u)" -ne 0 ]] && sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A comma-decimal C library locale, so the tests can show that the engine's
+# conversions ignore it.
+if $testing && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

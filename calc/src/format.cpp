@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "decimal.h"
 
@@ -32,116 +34,238 @@ std::string EncodeUtf8(char32_t c) {
   return out;
 }
 
+constexpr int kRawDigits = 18;
+
 // A value as 0.D x 10^E: up to 18 significant digits, no trailing zero.
 // Zero has no digits; a negative value that rounds to zero loses its sign.
 struct DigitForm {
   bool negative = false;
-  std::string digits;
+  char digits[kRawDigits] = {};
+  int count = 0;
   int exponent = 0;
 
-  bool IsZero() const { return digits.empty(); }
+  bool IsZero() const { return count == 0; }
+  // Digit i of D, or '0' past either end.
+  char At(int i) const { return i >= 0 && i < count ? digits[i] : '0'; }
 };
 
-constexpr int kRawDigits = 18;
+// The power-of-two exponent, read from the bits for speed; ilogb handles the
+// rare subnormal.
+int BinaryExponent(Extended magnitude) {
+  std::uint16_t signAndExponent = 0;
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&magnitude) + 8,
+              sizeof signAndExponent);
+  const int biased = signAndExponent & 0x7FFF;
+  return biased != 0 ? biased - 16383 : std::ilogb(magnitude);
+}
 
-// The 18 raw digits of |value| (nonzero, finite) and its decimal exponent.
-DigitForm RawDigits(Extended value) {
+// |value| x 10^(18 - exponent), rounded to an integer (nearest, ties even).
+Extended ScaledToInteger(Extended magnitude, int exponent) {
+  return std::rint(detail::ScaleByPowerOfTen(magnitude, kRawDigits - exponent));
+}
+
+// "00" to "99", so that each division by 100 yields two digits at once.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+void PutNineDigits(std::uint32_t value, char* out) {
+  for (int i = 7; i >= 1; i -= 2, value /= 100) std::memcpy(out + i, &kDigitPairs[2 * (value % 100)], 2);
+  out[0] = static_cast<char>('0' + value);
+}
+
+// N and E of a nonzero finite value: |value| = N x 10^(E - 18), N of 18 digits.
+struct RawInteger {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+};
+
+RawInteger ToRawInteger(Extended value) {
   const Extended magnitude = std::fabs(value);
   // 19728 / 65536 is just below log10(2), so the estimate is never too high
   // by more than the one step that the N >= 10^18 check corrects.
-  int exponent = ((std::ilogb(magnitude) * 19728) >> 16) + 1;
-  Extended scaled = std::nearbyint(detail::ScaleByPowerOfTen(magnitude, kRawDigits - exponent));
+  int exponent = ((BinaryExponent(magnitude) * 19728) >> 16) + 1;
+  Extended scaled = ScaledToInteger(magnitude, exponent);
   while (scaled < 1e17L) {  // only for the tiniest subnormal-range values
     --exponent;
-    scaled = std::nearbyint(detail::ScaleByPowerOfTen(magnitude, kRawDigits - exponent));
+    scaled = ScaledToInteger(magnitude, exponent);
   }
   if (scaled >= 1e18L) {
-    scaled = std::nearbyint(scaled / 10);
+    scaled = std::rint(scaled / 10);
     ++exponent;
   }
-  DigitForm form{value < 0, std::string(kRawDigits, '0'), exponent};
-  auto n = static_cast<std::uint64_t>(scaled);
-  for (int i = kRawDigits - 1; i >= 0; --i, n /= 10) form.digits[i] = static_cast<char>('0' + n % 10);
+  return {static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled)), exponent};
+}
+
+// The 18 raw digits of a nonzero value and its decimal exponent.
+DigitForm RawDigits(Extended value, const RawInteger& raw) {
+  DigitForm form;
+  form.negative = value < 0;
+  form.exponent = raw.exponent;
+  form.count = kRawDigits;
+  // Two halves of nine digits keep the divisions in 32 bits.
+  PutNineDigits(static_cast<std::uint32_t>(raw.digits / 1000000000), form.digits);
+  PutNineDigits(static_cast<std::uint32_t>(raw.digits % 1000000000), form.digits + 9);
   return form;
 }
 
 // Rounds half away from zero at the kept length, deciding on the raw digits.
 void KeepDigits(DigitForm& form, int keep) {
   if (keep < 0) {
-    form.digits.clear();
+    form.count = 0;
   } else if (keep < kRawDigits) {
     const bool roundUp = form.digits[keep] >= '5';
-    form.digits.resize(keep);
+    form.count = keep;
     if (roundUp) {
       int i = keep - 1;
       while (i >= 0 && form.digits[i] == '9') form.digits[i--] = '0';
       if (i >= 0) {
         ++form.digits[i];
-      } else {
-        form.digits = "1";
+      } else {  // the carry passed the first digit
+        form.digits[0] = '1';
+        form.count = 1;
         ++form.exponent;
       }
     }
   }
-  while (!form.digits.empty() && form.digits.back() == '0') form.digits.pop_back();
+  while (form.count > 0 && form.digits[form.count - 1] == '0') --form.count;
   if (form.IsZero()) form.negative = false;
 }
 
 enum class Keep { TwoDecimals, FifteenDigits };
 
-DigitForm ToDigitForm(Extended value, Keep keep) {
-  if (value == 0) return {};
-  DigitForm form = RawDigits(value);
+DigitForm ToDigitForm(Extended value, const RawInteger& raw, Keep keep) {
+  DigitForm form = RawDigits(value, raw);
   const int length = keep == Keep::FifteenDigits ? 15 : std::min(form.exponent + 2, kRawDigits);
   KeepDigits(form, length);
   return form;
 }
 
-// Digit i of D, or '0' past its end.
-char DigitAt(const DigitForm& form, int i) {
-  return i >= 0 && i < static_cast<int>(form.digits.size()) ? form.digits[i] : '0';
-}
+// Builds a result without reallocating: the longest text (18 digits, five
+// four-byte group separators, sign, separator, exponent) fits well within.
+class TextBuilder {
+ public:
+  void Put(char c) { text_[size_++] = c; }
+  void Put(const std::string& piece) {
+    std::memcpy(text_ + size_, piece.data(), piece.size());
+    size_ += piece.size();
+  }
+  void PutDigits(const DigitForm& form, int from, int to) {
+    for (int i = from; i < to; ++i) Put(form.At(i));
+  }
+  void PutPair(unsigned value) {
+    std::memcpy(text_ + size_, &kDigitPairs[2 * value], 2);
+    size_ += 2;
+  }
+  // The integer part: the first `length` digits of D (zeros past its end),
+  // "0" when there are none, grouped by thousands on request.
+  void PutGrouped(const DigitForm& form, int length, bool grouped) {
+    if (length <= 0) return Put('0');
+    if (!grouped) return PutDigits(form, 0, length);
+    int group = (length - 1) % 3 + 1;  // the first group holds 1 to 3 digits
+    for (int i = 0; i < length; ++i, --group) {
+      if (group == 0) {
+        Put(g_thousandsText);
+        group = 3;
+      }
+      Put(form.At(i));
+    }
+  }
+  // Decimal digits of a small non-negative number; ours, so that no C
+  // library locale can touch them.
+  void PutNumber(int value) {
+    char digits[12];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    while (count > 0) Put(digits[--count]);
+  }
+  std::string Text() const { return std::string(text_, size_); }
 
-// Our own, so that no C library locale can touch the exponent.
-std::string DecimalDigits(int value) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + value % 10));
-    value /= 10;
-  } while (value > 0);
-  return digits;
-}
+ private:
+  char text_[96];
+  std::size_t size_ = 0;
+};
 
 std::string ExponentForm(const DigitForm& form) {
-  std::string text = form.negative ? "-" : "";
-  text += form.digits[0];
-  if (form.digits.size() > 1) text += g_decimalText + form.digits.substr(1);
-  text += 'E';
+  TextBuilder text;
+  if (form.negative) text.Put('-');
+  text.Put(form.digits[0]);
+  if (form.count > 1) {
+    text.Put(g_decimalText);
+    text.PutDigits(form, 1, form.count);
+  }
+  text.Put('E');
   const int power = form.exponent - 1;
-  if (power < 0) text += '-';
-  text += DecimalDigits(power < 0 ? -power : power);
-  return text;
+  if (power < 0) text.Put('-');
+  text.PutNumber(power < 0 ? -power : power);
+  return text.Text();
 }
 
-std::string IntegerPart(const DigitForm& form, bool grouped) {
-  if (form.exponent <= 0) return "0";
-  std::string text;
-  for (int i = 0; i < form.exponent; ++i) {
-    if (grouped && i > 0 && (form.exponent - i) % 3 == 0) text += g_thousandsText;
-    text += DigitAt(form, i);
-  }
-  return text;
+std::string NonFinite(Extended value) {
+  return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+}
+
+// Two decimals from the digit form, for values of 10^16 and more, whose
+// hundredths no longer fit in 64 bits.
+std::string FixedFromDigits(const DigitForm& form, bool grouped) {
+  if (form.exponent > kRawDigits) return ExponentForm(form);
+  TextBuilder text;
+  if (form.negative) text.Put('-');
+  text.PutGrouped(form, form.exponent, grouped);
+  text.Put(g_decimalText);
+  text.PutDigits(form, form.exponent, form.exponent + 2);
+  return text.Text();
+}
+
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, kRawDigits + 1> powers{};
+  powers[0] = 1;
+  for (int i = 1; i <= kRawDigits; ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// The raw digits rounded half up at the second decimal, as whole hundredths;
+// the same rounding as the digit form, done on the integer. Needs E <= 16.
+std::uint64_t RoundedHundredths(const RawInteger& raw) {
+  const int keep = raw.exponent + 2;
+  if (keep < 0) return 0;
+  if (keep >= kRawDigits) return raw.digits;
+  const std::uint64_t dropped = kPowersOfTen[kRawDigits - keep];
+  const bool roundUp = raw.digits / (dropped / 10) % 10 >= 5;
+  return raw.digits / dropped + (roundUp ? 1 : 0);
+}
+
+std::string FixedFromHundredths(bool negative, std::uint64_t hundredths, bool grouped) {
+  TextBuilder text;
+  if (negative && hundredths != 0) text.Put('-');
+  DigitForm whole;  // the integer part as digits, "0" when there is none
+  whole.count = 0;
+  std::uint64_t units = hundredths / 100;
+  do {
+    whole.digits[whole.count++] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units > 0);
+  std::reverse(whole.digits, whole.digits + whole.count);
+  text.PutGrouped(whole, whole.count, grouped);
+  text.Put(g_decimalText);
+  text.PutPair(static_cast<unsigned>(hundredths % 100));
+  return text.Text();
 }
 
 std::string FixedTwoDecimals(Extended value, bool grouped) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
-  const DigitForm form = ToDigitForm(value, Keep::TwoDecimals);
-  if (form.exponent > kRawDigits) return ExponentForm(form);
-  std::string text = form.negative ? "-" : "";
-  text += IntegerPart(form, grouped) + g_decimalText;
-  text += DigitAt(form, form.exponent);
-  text += DigitAt(form, form.exponent + 1);
-  return text;
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (value == 0) return FixedFromHundredths(false, 0, grouped);
+  const RawInteger raw = ToRawInteger(value);
+  if (raw.exponent > 16) return FixedFromDigits(ToDigitForm(value, raw, Keep::TwoDecimals), grouped);
+  return FixedFromHundredths(value < 0, RoundedHundredths(raw), grouped);
 }
 
 }  // namespace
@@ -163,19 +287,25 @@ std::string FormatTotal(Extended value) { return FixedTwoDecimals(value, true); 
 std::string FormatProfit(Extended value) { return FixedTwoDecimals(value, false); }
 
 std::string FormatPrice(Extended value) {
-  if (!std::isfinite(value)) return FixedTwoDecimals(value, false);
-  const DigitForm form = ToDigitForm(value, Keep::FifteenDigits);
+  if (!std::isfinite(value)) return NonFinite(value);
+  if (value == 0) return "0";
+  const DigitForm form = ToDigitForm(value, ToRawInteger(value), Keep::FifteenDigits);
   if (form.IsZero()) return "0";
   if (form.exponent > 15 || form.exponent < -3) return ExponentForm(form);
-  std::string text = form.negative ? "-" : "";
+  TextBuilder text;
+  if (form.negative) text.Put('-');
   if (form.exponent <= 0) {
-    return text + "0" + g_decimalText + std::string(-form.exponent, '0') + form.digits;
+    text.Put('0');
+    text.Put(g_decimalText);
+    text.PutDigits(form, form.exponent, form.count);  // leading zeros, then D
+  } else {
+    text.PutDigits(form, 0, form.exponent);
+    if (form.count > form.exponent) {
+      text.Put(g_decimalText);
+      text.PutDigits(form, form.exponent, form.count);
+    }
   }
-  for (int i = 0; i < form.exponent; ++i) text += DigitAt(form, i);
-  if (static_cast<int>(form.digits.size()) > form.exponent) {
-    text += g_decimalText + form.digits.substr(form.exponent);
-  }
-  return text;
+  return text.Text();
 }
 
 }  // namespace tallymint

@@ -4,8 +4,8 @@
 
 namespace tallymint {
 
-Failure::Failure(std::string kind, const std::string& message)
-    : std::runtime_error(message), kind_(std::move(kind)) {}
+Failure::Failure(std::string kind, std::string message)
+    : kind_(std::move(kind)), message_(std::move(message)) {}
 
 EConvertError::EConvertError(const std::string& message) : Failure("EConvertError", message) {}
 EZeroDivide::EZeroDivide() : Failure("EZeroDivide", "Floating point division by zero") {}

@@ -27,6 +27,7 @@ Extended ApplyPower(Extended value, Extended power, bool multiply) {
 }  // namespace
 
 Extended ScaleByPowerOfTen(Extended value, int exponent) {
+  if (exponent == 0) return value;  // x 10^0 is exact
   const bool multiply = exponent > 0;
   const int magnitude = multiply ? exponent : -exponent;
   value = ApplyPower(value, kUnitPowers[magnitude % 32], multiply);
@@ -90,9 +91,31 @@ class Scanner {
   std::size_t pos_ = 0;
 };
 
-struct Mantissa {
-  Extended digits = 0;            // every digit, accumulated in order
+// Every mantissa digit, accumulated in order as A = A x 10 + d with each
+// step rounded to extended. While A has at most 19 digits it is below 2^64
+// and every step is exact, so those digits are gathered in an integer first.
+class Mantissa {
+ public:
+  // False once the digits leave the extended range.
+  bool Append(int digit) {
+    if (exactDigits_ < kExactDigits) {
+      exact_ = exact_ * 10 + static_cast<unsigned>(digit);
+      if (++exactDigits_ == kExactDigits) value_ = static_cast<Extended>(exact_);
+      return true;
+    }
+    value_ = value_ * 10 + digit;
+    return !std::isinf(value_);
+  }
+  Extended Value() const {
+    return exactDigits_ < kExactDigits ? static_cast<Extended>(exact_) : value_;
+  }
   std::int64_t fractionDigits = 0;  // how many came after the separator
+
+ private:
+  static constexpr int kExactDigits = 19;
+  std::uint64_t exact_ = 0;
+  int exactDigits_ = 0;
+  Extended value_ = 0;
 };
 
 // Returns false when the mantissa is empty or its digits leave the range.
@@ -100,8 +123,7 @@ bool TakeMantissa(Scanner& scanner, Mantissa& mantissa) {
   bool seen = false;
   auto takeDigits = [&](bool fraction) {
     while (scanner.AtDigit()) {
-      mantissa.digits = mantissa.digits * 10 + scanner.TakeDigit();
-      if (std::isinf(mantissa.digits)) return false;
+      if (!mantissa.Append(scanner.TakeDigit())) return false;
       if (fraction) ++mantissa.fractionDigits;
       seen = true;
     }
@@ -141,7 +163,7 @@ Extended ParseNumber(std::string_view text) {
 
   Extended value = 0;
   if (exponent > kZeroBelowExponent) {
-    value = detail::ScaleByPowerOfTen(mantissa.digits, static_cast<int>(exponent));
+    value = detail::ScaleByPowerOfTen(mantissa.Value(), static_cast<int>(exponent));
     if (std::isinf(value)) ThrowNotANumber(text);
   }
   return negative ? -value : value;

@@ -2,8 +2,8 @@
 // fault checks, and the failures that a calculation can raise.
 #pragma once
 
+#include <exception>
 #include <limits>
-#include <stdexcept>
 #include <string>
 
 namespace tallymint {
@@ -16,14 +16,17 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 
 // A failure the user sees: a kind (shown by the last-resort display) and a
 // message (shown in the error box).
-class Failure : public std::runtime_error {
+class Failure : public std::exception {
  public:
-  Failure(std::string kind, const std::string& message);
+  Failure(std::string kind, std::string message);
   const std::string& kind() const noexcept { return kind_; }
-  std::string message() const { return what(); }
+  // The whole message; what() stops at a NUL that a quoted text may hold.
+  const std::string& message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
 
  private:
   std::string kind_;
+  std::string message_;
 };
 
 // A field text that is not a number.
