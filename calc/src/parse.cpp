@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "decimal.h"
 
@@ -59,20 +60,22 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // A cursor over the text; every accepted piece advances it.
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : text_(text) {}
+  explicit Scanner(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
 
-  bool AtEnd() const { return pos_ == text_.size(); }
-  bool AtDigit() const { return !AtEnd() && IsDigit(text_[pos_]); }
-  int TakeDigit() { return text_[pos_++] - '0'; }
+  bool AtEnd() const { return next_ == end_; }
+  bool AtDigit() const { return next_ != end_ && IsDigit(*next_); }
+  int TakeDigit() { return *next_++ - '0'; }
 
   bool Take(char c) {
-    if (AtEnd() || text_[pos_] != c) return false;
-    ++pos_;
+    if (next_ == end_ || *next_ != c) return false;
+    ++next_;
     return true;
   }
+  // A separator of one or more UTF-8 bytes.
   bool Take(const std::string& piece) {
-    if (piece.empty() || text_.substr(pos_).substr(0, piece.size()) != piece) return false;
-    pos_ += piece.size();
+    const auto size = static_cast<std::ptrdiff_t>(piece.size());
+    if (end_ - next_ < size || std::memcmp(next_, piece.data(), piece.size()) != 0) return false;
+    next_ += size;
     return true;
   }
   void SkipBlanks() {
@@ -87,8 +90,8 @@ class Scanner {
   }
 
  private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
+  const char* next_;
+  const char* end_;
 };
 
 // Every mantissa digit, accumulated in order as A = A x 10 + d with each

@@ -68,6 +68,19 @@ expect_ini() {
   [[ "$got" == "$want" ]] && pass "$key=$want" || fail "$key is '$got', expected '$want'"
 }
 
+# The text of the focused edit, whose whole text is selected on entry.
+focused_text() {
+  xdotool key ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+expect_shown() {
+  local got
+  got=$(focused_text)
+  [[ "$got" == "$2" ]] && pass "$1 shows $2" || fail "$1 shows '$got', expected '$2'"
+}
+
 screenshot() { import -window root "$screens/$1.png" 2>/dev/null || xwd -root -silent >"$screens/$1.xwd"; }
 
 # Types into the focused edit, replacing the selected text, then tabs on.
@@ -110,8 +123,10 @@ expect_ini EditProfit 0.00
 echo "== second run: the saved trade again, profit at 10.50, close through the window manager"
 start_app
 screenshot second-start
+expect_shown EditBuyUnit 1000
 # Focus starts in EditBuyUnit; five tabs reach EditSellPrice.
 xdotool key Tab Tab Tab Tab Tab
+expect_shown EditSellPrice 10.0428917884272
 type_field 10.50
 click_button profit
 screenshot second-profit
@@ -134,9 +149,16 @@ expect_ini EditProfit 500
 expect_ini EditSellPrice 10.5439640831379
 expect_ini EditSellTotal "10,521.40"
 
-echo "== German regional settings: comma decimals"
+echo "== German regional settings: the default 0.2 is no number, then comma decimals"
 rm -f "$ini"
 start_app LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+click_button zero
+sleep 0.5
+screenshot german-error-box
+xdotool key Return   # dismisses the error box; the program goes on
+sleep 0.3
+kill -0 "$app_pid" 2>/dev/null && pass "running after the error box" || fail "ended by the error box"
+xdotool key ctrl+a
 type_field 1000
 type_field 10,00
 type_field 0,2
