@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -74,7 +75,10 @@ class Scanner {
   // A separator of one or more UTF-8 bytes.
   bool Take(const std::string& piece) {
     const auto size = static_cast<std::ptrdiff_t>(piece.size());
-    if (end_ - next_ < size || std::memcmp(next_, piece.data(), piece.size()) != 0) return false;
+    if (next_ == end_ || *next_ != piece[0]) return false;  // the usual miss, cheaply
+    if (end_ - next_ < size || std::memcmp(next_ + 1, piece.data() + 1, piece.size() - 1) != 0) {
+      return false;
+    }
     next_ += size;
     return true;
   }
@@ -152,9 +156,42 @@ int TakeExponent(Scanner& scanner) {
   return negative ? -value : value;
 }
 
+// The usual field text, an optional "-", digits and at most one one-byte
+// decimal separator, with at most 19 digits in all, has an exact integer
+// mantissa and a single scaling step: the same value as the general path,
+// found in one pass. Anything else goes the general way.
+bool ParseCommonForm(std::string_view text, Extended& value) {
+  const std::string& separator = detail::DecimalSeparatorText();
+  if (text.empty() || separator.size() != 1) return false;
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  const bool negative = *next == '-';
+  if (negative) ++next;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = -1;  // -1 until the separator is seen
+  for (; next != end; ++next) {
+    const auto digit = static_cast<unsigned>(*next - '0');
+    if (digit <= 9) {
+      mantissa = mantissa * 10 + digit;
+      ++digits;
+      if (fractionDigits >= 0) ++fractionDigits;
+    } else if (*next == separator[0] && fractionDigits < 0) {
+      fractionDigits = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 19) return false;
+  value = detail::ScaleByPowerOfTen(static_cast<Extended>(mantissa), -std::max(fractionDigits, 0));
+  if (negative) value = -value;
+  return true;
+}
+
 }  // namespace
 
 Extended ParseNumber(std::string_view text) {
+  if (Extended value; ParseCommonForm(text, value)) return value;
   Scanner scanner(text);
   scanner.SkipBlanks();
   const bool negative = scanner.TakeSign();
