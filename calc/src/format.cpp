@@ -99,7 +99,8 @@ RawInteger ToRawInteger(Extended value) {
     scaled = std::rint(scaled / 10);
     ++exponent;
   }
-  return {static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled)), exponent};
+  // Already whole: llrint converts without switching the rounding mode.
+  return {static_cast<std::uint64_t>(std::llrint(scaled)), exponent};
 }
 
 // The 18 raw digits of a nonzero value and its decimal exponent.
@@ -151,9 +152,9 @@ DigitForm ToDigitForm(Extended value, const RawInteger& raw, Keep keep) {
 class TextBuilder {
  public:
   void Put(char c) { text_[size_++] = c; }
+  // A separator: one to four bytes, copied inline rather than by a call.
   void Put(const std::string& piece) {
-    std::memcpy(text_ + size_, piece.data(), piece.size());
-    size_ += piece.size();
+    for (const char byte : piece) text_[size_++] = byte;
   }
   void PutDigits(const DigitForm& form, int from, int to) {
     for (int i = from; i < to; ++i) Put(form.At(i));
