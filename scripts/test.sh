@@ -10,7 +10,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
 echo "== build and test"
-scripts/build.sh build
+scripts/build.sh build -DTALLYMINT_WINDOW=ON -DTALLYMINT_TESTS=ON -DTALLYMINT_BENCH=ON -DTALLYMINT_SANITIZE=OFF
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizers"
