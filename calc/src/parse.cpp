@@ -173,8 +173,8 @@ bool ParseCommonForm(std::string_view text, Extended& value) {
   for (; next != end; ++next) {
     const auto digit = static_cast<unsigned>(*next - '0');
     if (digit <= 9) {
+      if (++digits > 19) return false;
       mantissa = mantissa * 10 + digit;
-      ++digits;
       if (fractionDigits >= 0) ++fractionDigits;
     } else if (*next == separator[0] && fractionDigits < 0) {
       fractionDigits = 0;
@@ -182,7 +182,7 @@ bool ParseCommonForm(std::string_view text, Extended& value) {
       return false;
     }
   }
-  if (digits == 0 || digits > 19) return false;
+  if (digits == 0) return false;
   value = detail::ScaleByPowerOfTen(static_cast<Extended>(mantissa), -std::max(fractionDigits, 0));
   if (negative) value = -value;
   return true;
