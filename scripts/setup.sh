@@ -4,7 +4,7 @@
 #   scripts/setup.sh --test   that, plus what the tests and benchmarks need
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
           libgl-dev fonts-thai-tlwg)
 testing=false
 [[ "${1:-}" == "--test" ]] && testing=true

@@ -82,6 +82,7 @@ void ShowFailure(const Failure& failure) {
   // application-modal so that no window of the program takes input meanwhile.
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
                   WithFullStop(FromUtf8(failure.message())), QMessageBox::Ok, active);
+  box.setTextFormat(Qt::PlainText);  // a field text quoted in it is shown as typed
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   if (active) active->activateWindow();
@@ -94,6 +95,7 @@ void ShowLastResort() {
                   LastResortText(FromUtf8(failure.kind()), location.module, location.offset,
                                  FromUtf8(failure.message())),
                   QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }

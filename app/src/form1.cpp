@@ -11,6 +11,7 @@
 #include <QSessionManager>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 
 #include "tallymint/application.h"
 #include "tallymint/failure_display.h"
@@ -64,6 +65,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position, bool ena
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(QRect(position, kEditSize));
   edit->setEnabled(enabled);
+  // Any text can be typed, pasted or set: no length limit cuts it short.
+  edit->setMaxLength(std::numeric_limits<int>::max());
   return edit;
 }
 

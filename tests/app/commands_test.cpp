@@ -144,6 +144,15 @@ TEST_F(CommandTest, FailingCommandShowsItsMessageKeepsWrittenOutputsAndTheNextCo
   EXPECT_EQ(form.EditSellTotal->text(), QStringLiteral("10,021.40"));
 }
 
+TEST_F(CommandTest, AFieldTextInTheMessageIsShownExactlyAsTyped) {
+  TForm1& form = OpenWithTrade();
+  form.EditBuyPrice->setText(QStringLiteral("<b>5</b>  &lt;"));
+  const auto boxes = AnswerBoxes([&] { Click(form.ButtonFindZero); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("'<b>5</b>  &lt;' is not a valid floating point value."));
+  EXPECT_FALSE(boxes[0].renderedAsRichText);
+}
+
 TEST_F(CommandTest, EveryFailingClickShowsItsOwnBox) {
   TForm1& form = OpenWithTrade();
   form.EditBuyPrice->setText(QString());

@@ -42,6 +42,14 @@ TEST_F(MirroringTest, SellFieldFollowsEveryKeystrokeOfItsBuyField) {
   EXPECT_EQ(form.EditSellTax->text(), QStringLiteral("abc "));
 }
 
+TEST_F(MirroringTest, ALongTextIsKeptAndCopiedWhole) {
+  TForm1& form = Open();
+  const QString pasted(40000, QLatin1Char('7'));
+  form.EditBuyUnit->setText(pasted);
+  EXPECT_EQ(form.EditBuyUnit->text(), pasted);
+  EXPECT_EQ(form.EditSellUnit->text(), pasted);
+}
+
 TEST_F(MirroringTest, NextBuyChangeOverwritesAChangedSellField) {
   TForm1& form = Open();
   Retype(form.EditBuyUnit, QStringLiteral("100"));

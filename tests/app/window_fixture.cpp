@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,9 +20,13 @@ std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const bool richText = label != nullptr &&
+                          (label->textFormat() == Qt::RichText ||
+                           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())));
     seen.push_back({box->windowTitle(), box->text(), box->icon(),
                     static_cast<int>(box->buttons().size()),
-                    box->button(QMessageBox::Ok) != nullptr, box->windowModality()});
+                    box->button(QMessageBox::Ok) != nullptr, box->windowModality(), richText});
     if (whileShown) whileShown();
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });

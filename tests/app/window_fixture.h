@@ -23,6 +23,7 @@ struct SeenBox {
   int buttonCount = 0;
   bool hasOk = false;
   Qt::WindowModality modality = Qt::NonModal;
+  bool renderedAsRichText = false;  // markup in the text would not show as typed
 };
 
 // Runs the action and answers every message box that opens meanwhile with a
