@@ -1,6 +1,7 @@
 #include "tallymint/form1.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -275,14 +276,41 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
+namespace {
+
+// An X11 window manager makes the frame known only after the window is
+// mapped. The first event that finds a frame of another size than the one
+// the window was centred with redoes the placement with the true size, before
+// the user has had a chance to move the window.
+class FramePlacement final : public QObject {
+ public:
+  FramePlacement(QWidget& window, QSize placedOuterSize)
+      : QObject(&window), window_(window), placedOuterSize_(placedOuterSize) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QSize outerSize = window_.frameGeometry().size();
+    if (event->type() != QEvent::DeferredDelete && outerSize != window_.size()) {
+      window_.removeEventFilter(this);
+      if (outerSize != placedOuterSize_) tallymint::PlaceCentred(window_);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+  QSize placedOuterSize_;
+};
+
+}  // namespace
+
 void TForm1::Present() {
-  // The frame is known once the native window exists, on platforms that
-  // know it before the window is mapped.
   create();
-  const QMargins frame = windowHandle()->frameMargins();
-  const QSize outerSize = size().grownBy(frame);
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  move(tallymint::CentredPosition(screen->geometry(), outerSize));
+  const QSize outerSize = tallymint::PlaceCentred(*this);
+  new FramePlacement(*this, outerSize);
   show();
   raise();
   activateWindow();
@@ -291,6 +319,15 @@ void TForm1::Present() {
 }
 
 namespace tallymint {
+
+QSize PlaceCentred(QWidget& window) {
+  // The frame is known here once the native window exists, on platforms that
+  // know it before the window is mapped.
+  const QSize outerSize = window.size().grownBy(window.windowHandle()->frameMargins());
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  window.move(CentredPosition(screen->geometry(), outerSize));
+  return outerSize;
+}
 
 QPoint CentredPosition(const QRect& screen, const QSize& outerSize) {
   const int left = std::max(0, (screen.width() - outerSize.width()) / 2);

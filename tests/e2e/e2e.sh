@@ -68,6 +68,22 @@ expect_ini() {
   [[ "$got" == "$want" ]] && pass "$key=$want" || fail "$key is '$got', expected '$want'"
 }
 
+# The frame (window plus the window manager's decoration) is centred on the
+# 1280 x 1024 screen, to within the pixel that rounding down may cost.
+expect_centred() {
+  local x y width height left right top bottom
+  read -r x y width height <<<"$(xwininfo -id "$window" |
+    sed -n 's/.*Absolute upper-left [XY]: *//p; s/.*Width: *//p; s/.*Height: *//p' | tr '\n' ' ')"
+  read -r left right top bottom <<<"$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+  local outer_left=$((x - left)) outer_top=$((y - top))
+  local want_left=$(((1280 - width - left - right) / 2)) want_top=$(((1024 - height - top - bottom) / 2))
+  if ((outer_left - want_left <= 1 && want_left - outer_left <= 1 && outer_top - want_top <= 1 && want_top - outer_top <= 1)); then
+    pass "centred at $outer_left,$outer_top"
+  else
+    fail "frame at $outer_left,$outer_top, centred would be $want_left,$want_top"
+  fi
+}
+
 # The text of the focused edit, whose whole text is selected on entry.
 focused_text() {
   xdotool key ctrl+c
@@ -104,6 +120,7 @@ rm -f "$ini"
 start_app
 [[ "$(xdotool getwindowname "$window")" == Tallymint\ -\ * ]] && pass "caption" || fail "caption"
 screenshot first-start
+expect_centred
 [[ ! -e "$ini" ]] && pass "no settings file at start" || fail "settings file created at start"
 type_field 1000      # EditBuyUnit, mirrored to EditSellUnit
 type_field 10.00     # EditBuyPrice

@@ -115,4 +115,8 @@ namespace tallymint {
 // left and top edges never outside the screen's top-left corner.
 QPoint CentredPosition(const QRect& screen, const QSize& outerSize);
 
+// Moves a created window to the centre of the primary screen, by the frame
+// size known so far, and returns the outer size it used.
+QSize PlaceCentred(QWidget& window);
+
 }  // namespace tallymint
