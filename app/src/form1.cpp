@@ -1,7 +1,6 @@
 #include "tallymint/form1.h"
 
 #include <QCloseEvent>
-#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -290,9 +289,9 @@ class FramePlacement final : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent*) override {
     const QSize outerSize = window_.frameGeometry().size();
-    if (event->type() != QEvent::DeferredDelete && outerSize != window_.size()) {
+    if (outerSize != window_.size()) {
       window_.removeEventFilter(this);
       if (outerSize != placedOuterSize_) tallymint::PlaceCentred(window_);
       deleteLater();
