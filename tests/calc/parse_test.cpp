@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -83,12 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidRow{"5e0", 5.0L}, ValidRow{"2.5E20", 2.5e20L}, ValidRow{"1.5E-5", 1.5e-5L},
                       ValidRow{".E5", 0.0L}, ValidRow{"-.e-7", -0.0L}, ValidRow{"1E15", 1e15L}, ValidRow{"1E18", 1e18L}, ValidRow{"-1E-10", -1e-10L}));
 
-// "1E500" reads as 10^500 by the value rules: 10^20 x (nearest 10^480), rounded.
-TEST_F(CalcTest, ParseHugeExponentsFollowTheScalingSteps) {
+// Each text is valid and reads bit for bit as the reference model's steps give.
+void ExpectParsedAsTheModelDoes(std::initializer_list<const char*> texts) {
   const model::ModelSeparators seps;
-  for (const char* text : {"1E500", "1E0500", "1e499", "1E4932", "1E-4932", "1E-4950", "3E-4951",
-                           "1E-4951", "1.18973149535723E4932", "9.9E-4940", "1E-4998", "1.5E300",
-                           "123456789E-350", "1E4931", "-1E4932"}) {
+  for (const char* text : texts) {
     SCOPED_TRACE(text);
     Extended got = 0;
     ASSERT_NO_THROW(got = ParseNumber(text));
@@ -96,6 +95,13 @@ TEST_F(CalcTest, ParseHugeExponentsFollowTheScalingSteps) {
     ASSERT_TRUE(expected.has_value());
     EXPECT_TRUE(SameExtended(got, *expected));
   }
+}
+
+// "1E500" reads as 10^500 by the value rules: 10^20 x (nearest 10^480), rounded.
+TEST_F(CalcTest, ParseHugeExponentsFollowTheScalingSteps) {
+  ExpectParsedAsTheModelDoes({"1E500", "1E0500", "1e499", "1E4932", "1E-4932", "1E-4950", "3E-4951",
+                           "1E-4951", "1.18973149535723E4932", "9.9E-4940", "1E-4998", "1.5E300",
+                           "123456789E-350", "1E4931", "-1E4932"});
   // And close to the exact value: within a few units in the last place.
   Extended v = ParseNumber("1E500");
   EXPECT_NEAR(static_cast<double>(v / 1e500L), 1.0, 1e-17);
@@ -258,19 +264,11 @@ TEST_F(CalcTest, ParseMillionDigits) {
 
 // Beyond 19 digits each step of the digit accumulation rounds.
 TEST_F(CalcTest, ParseManyDigitsFollowsTheAccumulation) {
-  const model::ModelSeparators seps;
-  for (const char* text :
+  ExpectParsedAsTheModelDoes(
        {"18446744073709551616", "18446744073709551617", "123456789012345678901234567890",
         "0.1234567890123456789012345678901234567890", "99999999999999999999999999999.5",
         "3.14159265358979323846264338327950288419716939937510", "1.0000000000000000000000001",
-        "0.0000000000000000000000000001", "1234567890123456789.123456789"}) {
-    SCOPED_TRACE(text);
-    Extended got = 0;
-    ASSERT_NO_THROW(got = ParseNumber(text));
-    auto expected = model::Parse(text, seps);
-    ASSERT_TRUE(expected.has_value());
-    EXPECT_TRUE(SameExtended(got, *expected));
-  }
+        "0.0000000000000000000000000001", "1234567890123456789.123456789"});
 }
 
 TEST_F(CalcTest, ParseLeavesNoFloatingPointStateBehind) {
