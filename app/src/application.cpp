@@ -5,10 +5,6 @@
 
 #include "tallymint/failure_display.h"
 
-#ifndef TALLYMINT_CONTACT
-#define TALLYMINT_CONTACT "tallymint@example.com"
-#endif
-
 namespace tallymint {
 namespace {
 

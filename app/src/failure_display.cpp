@@ -81,7 +81,7 @@ void ShowFailure(const Failure& failure) {
   // Owned by the active window so that it shows on that window's screen;
   // application-modal so that no window of the program takes input meanwhile.
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                  WithFullStop(FromUtf8(failure.message())), QMessageBox::Ok, active);
+                  WithFullStop(FromUtf8(failure.Message())), QMessageBox::Ok, active);
   box.setTextFormat(Qt::PlainText);  // a field text quoted in it is shown as typed
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
@@ -92,8 +92,8 @@ void ShowLastResort() {
   const Failure failure = CurrentFailure();
   const CodeLocation location = FailureLocation();
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
-                  LastResortText(FromUtf8(failure.kind()), location.module, location.offset,
-                                 FromUtf8(failure.message())),
+                  LastResortText(FromUtf8(failure.Kind()), location.module, location.offset,
+                                 FromUtf8(failure.Message())),
                   QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);

@@ -7,16 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSessionManager>
-#include <QWindow>
-#include <algorithm>
 #include <limits>
 
 #include "tallymint/application.h"
 #include "tallymint/failure_display.h"
 #include "tallymint/settings_file.h"
 #include "tallymint/trade.h"
+#include "tallymint/window_placement.h"
 
 QString SettingsFileName;
 QString ExeExtension;
@@ -59,12 +57,17 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPo
   return label;
 }
 
+// An input takes typing; a result (the two totals) is written by the commands
+// only, so it is disabled: it can be neither focused, edited nor selected.
+enum class EditRole { Input, Result };
+
 // An edit holding its own name until FormCreate gives it its field text.
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position, bool enabled = true) {
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
+                    EditRole role = EditRole::Input) {
   auto* edit = new QLineEdit(QLatin1String(name), parent);
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(QRect(position, kEditSize));
-  edit->setEnabled(enabled);
+  edit->setEnabled(role == EditRole::Input);
   // Any text can be typed, pasted or set: no length limit cuts it short.
   edit->setMaxLength(std::numeric_limits<int>::max());
   return edit;
@@ -127,6 +130,8 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
+// One line per control, in the order of declaration: the buy and sell groups
+// look alike, but each name, caption and place is the layout's own.
 void TForm1::BuildControls() {
   const QString quantity = QStringLiteral("จำนวน");
   const QString perShare = QStringLiteral("หุ้นละ");
@@ -146,7 +151,7 @@ void TForm1::BuildControls() {
   EditBuyPrice = MakeEdit(GroupBox1, "EditBuyPrice", {198, 46});
   EditBuyCom = MakeEdit(GroupBox1, "EditBuyCom", {198, 70});
   EditBuyTax = MakeEdit(GroupBox1, "EditBuyTax", {198, 94});
-  EditBuyTotal = MakeEdit(GroupBox1, "EditBuyTotal", {198, 118}, false);
+  EditBuyTotal = MakeEdit(GroupBox1, "EditBuyTotal", {198, 118}, EditRole::Result);
   Label6 = MakeLabel(GroupBox1, "Label6", shares, {326, 24});
   Label7 = MakeLabel(GroupBox1, "Label7", baht, {326, 48});
   Label8 = MakeLabel(GroupBox1, "Label8", percent, {326, 72});
@@ -163,7 +168,7 @@ void TForm1::BuildControls() {
   EditSellPrice = MakeEdit(GroupBox2, "EditSellPrice", {198, 46});
   EditSellCom = MakeEdit(GroupBox2, "EditSellCom", {198, 70});
   EditSellTax = MakeEdit(GroupBox2, "EditSellTax", {198, 94});
-  EditSellTotal = MakeEdit(GroupBox2, "EditSellTotal", {198, 118}, false);
+  EditSellTotal = MakeEdit(GroupBox2, "EditSellTotal", {198, 118}, EditRole::Result);
   Label16 = MakeLabel(GroupBox2, "Label16", shares, {326, 24});
   Label17 = MakeLabel(GroupBox2, "Label17", baht, {326, 48});
   Label18 = MakeLabel(GroupBox2, "Label18", percent, {326, 72});
@@ -275,63 +280,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-namespace {
-
-// An X11 window manager makes the frame known only after the window is
-// mapped. The first event that finds a frame of another size than the one
-// the window was centred with redoes the placement with the true size, before
-// the user has had a chance to move the window.
-class FramePlacement final : public QObject {
- public:
-  FramePlacement(QWidget& window, QSize placedOuterSize)
-      : QObject(&window), window_(window), placedOuterSize_(placedOuterSize) {
-    window.installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent*) override {
-    const QSize outerSize = window_.frameGeometry().size();
-    if (outerSize != window_.size()) {
-      window_.removeEventFilter(this);
-      if (outerSize != placedOuterSize_) tallymint::PlaceCentred(window_);
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  QWidget& window_;
-  QSize placedOuterSize_;
-};
-
-}  // namespace
-
 void TForm1::Present() {
   create();
-  const QSize outerSize = tallymint::PlaceCentred(*this);
-  new FramePlacement(*this, outerSize);
+  tallymint::CentreOnFirstShow(*this);
   show();
   raise();
   activateWindow();
   EditBuyUnit->setFocus(Qt::OtherFocusReason);
   EditBuyUnit->selectAll();
 }
-
-namespace tallymint {
-
-QSize PlaceCentred(QWidget& window) {
-  // The frame is known here once the native window exists, on platforms that
-  // know it before the window is mapped.
-  const QSize outerSize = window.size().grownBy(window.windowHandle()->frameMargins());
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  window.move(CentredPosition(screen->geometry(), outerSize));
-  return outerSize;
-}
-
-QPoint CentredPosition(const QRect& screen, const QSize& outerSize) {
-  const int left = std::max(0, (screen.width() - outerSize.width()) / 2);
-  const int top = std::max(0, (screen.height() - outerSize.height()) / 2);
-  return screen.topLeft() + QPoint(left, top);
-}
-
-}  // namespace tallymint

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "tallymint/application.h"
+#include "tallymint/window_placement.h"
 #include "window_fixture.h"
 
 namespace {

@@ -91,7 +91,7 @@ TEST_F(FactorTest, InvalidCommissionIsNamedAndVatIsNotRead) {
     BuyCostFactor(fields_);
     FAIL() << "no failure";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.message(), NotValid("abc"));
+    EXPECT_EQ(e.Message(), NotValid("abc"));
   }
   EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::BuyCom}));
 
@@ -102,7 +102,7 @@ TEST_F(FactorTest, InvalidCommissionIsNamedAndVatIsNotRead) {
     SellNetFactor(fields_);
     FAIL() << "no failure";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.message(), NotValid(""));
+    EXPECT_EQ(e.Message(), NotValid(""));
   }
   EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::SellCom}));
 }
@@ -115,7 +115,7 @@ TEST_F(FactorTest, InvalidVatIsNamed) {
         try {
           BuyCostFactor(fields_);
         } catch (const EConvertError& e) {
-          EXPECT_EQ(e.message(), NotValid("7%"));
+          EXPECT_EQ(e.Message(), NotValid("7%"));
           throw;
         }
       },
@@ -125,7 +125,7 @@ TEST_F(FactorTest, InvalidVatIsNamed) {
         try {
           SellNetFactor(fields_);
         } catch (const EConvertError& e) {
-          EXPECT_EQ(e.message(), NotValid("7,0"));
+          EXPECT_EQ(e.Message(), NotValid("7,0"));
           throw;
         }
       },
@@ -139,8 +139,8 @@ TEST_F(FactorTest, HugeCommissionOverflowsWhenHeldAsDouble) {
     BuyCostFactor(fields_);
     FAIL() << "no failure";
   } catch (const EOverflow& e) {
-    EXPECT_EQ(e.message(), "Floating point overflow");
-    EXPECT_EQ(e.kind(), "EOverflow");
+    EXPECT_EQ(e.Message(), "Floating point overflow");
+    EXPECT_EQ(e.Kind(), "EOverflow");
   }
   EXPECT_THROW(SellNetFactor(fields_), EOverflow);
   // Beyond the extended range in step 5 (p = b x a).
@@ -163,8 +163,8 @@ void ExpectFailure(Fn fn, const char* kind, const char* message) {
     fn();
     ADD_FAILURE() << "no failure, expected " << kind;
   } catch (const Failure& f) {
-    EXPECT_EQ(f.kind(), kind);
-    EXPECT_EQ(f.message(), message);
+    EXPECT_EQ(f.Kind(), kind);
+    EXPECT_EQ(f.Message(), message);
   }
 }
 
@@ -198,11 +198,11 @@ TEST(Arithmetic, FailureTypes) {
   EXPECT_THROW(Div(0, 0), EInvalidOp);
   EXPECT_THROW(Mul(LDBL_MAX, LDBL_MAX), EOverflow);
   EXPECT_THROW(HoldAsDouble(1e309L), EOverflow);
-  EXPECT_EQ(EZeroDivide().message(), "Floating point division by zero");
-  EXPECT_EQ(EInvalidOp().message(), "Invalid floating point operation");
-  EXPECT_EQ(EOverflow().message(), "Floating point overflow");
-  EXPECT_EQ(EConvertError("x").message(), "x");
-  EXPECT_EQ(EConvertError("x").kind(), "EConvertError");
+  EXPECT_EQ(EZeroDivide().Message(), "Floating point division by zero");
+  EXPECT_EQ(EInvalidOp().Message(), "Invalid floating point operation");
+  EXPECT_EQ(EOverflow().Message(), "Floating point overflow");
+  EXPECT_EQ(EConvertError("x").Message(), "x");
+  EXPECT_EQ(EConvertError("x").Kind(), "EConvertError");
 }
 
 TEST(Arithmetic, HoldAsDouble) {

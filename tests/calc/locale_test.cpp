@@ -74,7 +74,7 @@ Snapshot TakeSnapshot() {
       ParseNumber(text);
       s.texts.push_back("accepted");
     } catch (const EConvertError& e) {
-      s.texts.push_back(e.message());
+      s.texts.push_back(e.Message());
     }
   }
   MemoryFields fields(Texts{{Field::BuyUnit, "1000"},

@@ -36,10 +36,10 @@ void ExpectInvalid(const std::string& text) {
     Extended v = ParseNumber(text);
     ADD_FAILURE() << "accepted, value " << static_cast<double>(v);
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.message(), NotValid(text));
+    EXPECT_EQ(e.Message(), NotValid(text));
     // what() is a C string: it ends at a NUL inside the text.
     EXPECT_EQ(std::string(e.what()), NotValid(text).substr(0, NotValid(text).find('\0')));
-    EXPECT_EQ(e.kind(), "EConvertError");
+    EXPECT_EQ(e.Kind(), "EConvertError");
   } catch (const std::exception& e) {
     ADD_FAILURE() << "wrong exception: " << e.what();
   }
@@ -132,19 +132,19 @@ TEST_F(CalcTest, ParseMessageQuotesTabAndBlanks) {
     ParseNumber("\t5");
     FAIL() << "accepted";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.message(), "'\t5' is not a valid floating point value");
+    EXPECT_EQ(e.Message(), "'\t5' is not a valid floating point value");
   }
   try {
     ParseNumber("");
     FAIL() << "accepted";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.message(), "'' is not a valid floating point value");
+    EXPECT_EQ(e.Message(), "'' is not a valid floating point value");
   }
   try {
     ParseNumber("  1,234  ");
     FAIL() << "accepted";
   } catch (const EConvertError& e) {
-    EXPECT_EQ(e.message(), "'  1,234  ' is not a valid floating point value");
+    EXPECT_EQ(e.Message(), "'  1,234  ' is not a valid floating point value");
   }
 }
 
@@ -153,8 +153,8 @@ TEST_F(CalcTest, ParseErrorIsAFailure) {
     ParseNumber("abc");
     FAIL() << "accepted";
   } catch (const Failure& f) {
-    EXPECT_EQ(f.kind(), "EConvertError");
-    EXPECT_EQ(f.message(), "'abc' is not a valid floating point value");
+    EXPECT_EQ(f.Kind(), "EConvertError");
+    EXPECT_EQ(f.Message(), "'abc' is not a valid floating point value");
     EXPECT_NE(dynamic_cast<const EConvertError*>(&f), nullptr);
   }
 }

@@ -145,7 +145,7 @@ void CheckReadBack(const char* format_name, std::string (*format)(Extended), Ext
     w = ParseNumber(text);
   } catch (const Failure& f) {
     problems.Add(std::string(format_name) + "(" + Show(v) + ") = \"" + text + "\" does not read back: " +
-                 f.message());
+                 f.Message());
     return;
   }
   const std::string again = format(w);
@@ -294,7 +294,7 @@ TEST_F(CalcTest, ParseCommonCaseIsNearest) {
     try {
       got = ParseNumber(text);
     } catch (const Failure& f) {
-      problems.Add("\"" + text + "\" refused: " + f.message());
+      problems.Add("\"" + text + "\" refused: " + f.Message());
       continue;
     }
     const Extended nearest = NearestExtended(text);
@@ -336,7 +336,7 @@ TEST_F(CalcTest, ParseFollowsTheValueSteps) {
       }
     } catch (const EConvertError& e) {
       if (expected) problems.Add("\"" + text + "\" refused, steps give " + Show(*expected));
-      if (e.message() != NotValid(text)) problems.Add("message for \"" + text + "\": " + e.message());
+      if (e.Message() != NotValid(text)) problems.Add("message for \"" + text + "\": " + e.Message());
     }
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();

@@ -155,11 +155,11 @@ void Check(const CommandCase& c) {
   } catch (const Failure& f) {
     failed = true;
     if (c.outcome == Outcome::kOk) {
-      ADD_FAILURE() << "unexpected failure " << f.kind() << ": " << f.message();
+      ADD_FAILURE() << "unexpected failure " << f.Kind() << ": " << f.Message();
     } else {
-      EXPECT_TRUE(HasDynamicType(f, c.outcome)) << "kind " << f.kind();
-      EXPECT_EQ(f.kind(), KindName(c.outcome));
-      EXPECT_EQ(f.message(), MessageOf(c));
+      EXPECT_TRUE(HasDynamicType(f, c.outcome)) << "kind " << f.Kind();
+      EXPECT_EQ(f.Kind(), KindName(c.outcome));
+      EXPECT_EQ(f.Message(), MessageOf(c));
     }
   } catch (const std::exception& e) {
     failed = true;
@@ -387,7 +387,7 @@ TEST_P(ReadOrderNaming, FirstInvalidFieldInReadOrderIsNamed) {
       RunCommand(c, fields);
       ADD_FAILURE() << "no failure";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.message(), NotValid("bad " + std::string(FieldName(order[i]))));
+      EXPECT_EQ(e.Message(), NotValid("bad " + std::string(FieldName(order[i]))));
     }
     // The reads stop at the field named.
     const auto first_read = std::find(reads.begin(), reads.end(), order[i]);
@@ -496,7 +496,7 @@ TEST_F(CalcTest, CommandsWithCommaDecimal) {
       FindProfit(fields);
       FAIL() << "no failure";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.message(), NotValid("12.5"));
+      EXPECT_EQ(e.Message(), NotValid("12.5"));
     }
     EXPECT_EQ(fields.Get(F::BuyTotal), "10.021,40");
     EXPECT_EQ(fields.Get(F::SellTotal), "old");
@@ -510,7 +510,7 @@ TEST_F(CalcTest, CommandsWithCommaDecimal) {
       FindZero(fields);
       FAIL() << "no failure";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.message(), NotValid("0.2"));
+      EXPECT_EQ(e.Message(), NotValid("0.2"));
     }
   }
 }

@@ -71,7 +71,7 @@ bool Parse(std::string_view text, Extended& value) {
   } catch (const tallymint::EConvertError& e) {
     const std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
     // what() is a C string: compare up to the first NUL of the text.
-    const std::string got = e.message();
+    const std::string got = e.Message();
     if (got != expected.substr(0, got.size()) || (text.find('\0') == std::string_view::npos && got != expected)) {
       Violation("message for " + Quote(text) + " is " + Quote(got));
     }

@@ -53,8 +53,8 @@ std::optional<ESettingsWriteError> SaveFailure(const QString& path, const Texts&
 
 void ExpectWriteFailure(const std::optional<ESettingsWriteError>& failure, const QString& path) {
   ASSERT_TRUE(failure.has_value()) << "the save succeeded";
-  EXPECT_EQ(failure->kind(), "ESettingsWriteError");
-  EXPECT_EQ(failure->message(), "Unable to write to " + path.toStdString());
+  EXPECT_EQ(failure->Kind(), "ESettingsWriteError");
+  EXPECT_EQ(failure->Message(), "Unable to write to " + path.toStdString());
 }
 
 QByteArray ReadBytes(const QString& path) {

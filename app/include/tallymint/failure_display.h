@@ -12,8 +12,9 @@
 namespace tallymint {
 
 // The error box's text: a full stop is added when the last character's code
-// is above that of '.', so a message ending in punctuation, a blank or a
-// full stop is shown as it stands.
+// is above that of '.', so a message ending in a full stop, a blank, a control
+// character or one of the marks from '!' to '-' is shown as it stands, while
+// one ending in a letter, a digit or a mark such as '?', ':' or ';' gets one.
 QString WithFullStop(const QString& message);
 
 // "Exception <kind> in module <module> at <offset>.\n<message>" with a full

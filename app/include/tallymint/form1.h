@@ -3,9 +3,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -108,15 +105,3 @@ class TForm1 : public QWidget {
   QString executablePath_;
   std::unique_ptr<EditFields> fields_;
 };
-
-namespace tallymint {
-
-// Where a window of the given outer size goes on the screen: centred, its
-// left and top edges never outside the screen's top-left corner.
-QPoint CentredPosition(const QRect& screen, const QSize& outerSize);
-
-// Moves a created window to the centre of the primary screen, by the frame
-// size known so far, and returns the outer size it used.
-QSize PlaceCentred(QWidget& window);
-
-}  // namespace tallymint

@@ -19,9 +19,9 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 class Failure : public std::exception {
  public:
   Failure(std::string kind, std::string message);
-  const std::string& kind() const noexcept { return kind_; }
+  const std::string& Kind() const noexcept { return kind_; }
   // The whole message; what() stops at a NUL that a quoted text may hold.
-  const std::string& message() const noexcept { return message_; }
+  const std::string& Message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:
