@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   return tallymint::RunWithLastResort([&application] {
     TForm1 form;
     form.Present();
-    tallymint::TerminationSignals termination(form);
+    tallymint::TerminationSignals termination([&form] { return form.SaveOnTermination(); });
     return application.exec();
   });
 }

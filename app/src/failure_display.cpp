@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -86,6 +87,12 @@ void ShowFailure(const Failure& failure) {
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   if (active) active->activateWindow();
+}
+
+void ShowFailureOnStandardError(const Failure& failure) {
+  const QByteArray line = WithFullStop(FromUtf8(failure.Message())).toUtf8() + '\n';
+  std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+  std::fflush(stderr);
 }
 
 void ShowLastResort() {

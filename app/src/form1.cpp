@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
+#include <cstdlib>
 #include <limits>
 
 #include "tallymint/application.h"
@@ -270,6 +271,17 @@ bool TForm1::QueryClose() {
   bool canClose = true;
   const bool saved = tallymint::Guarded([&] { FormCloseQuery(this, canClose); });
   return saved && canClose;
+}
+
+int TForm1::SaveOnTermination() {
+  try {
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    return EXIT_SUCCESS;
+  } catch (...) {
+    tallymint::ShowFailureOnStandardError(tallymint::CurrentFailure());
+    return EXIT_FAILURE;
+  }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

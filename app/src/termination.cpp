@@ -3,17 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
-#include <array>
 #include <cerrno>
 #include <system_error>
 
 namespace tallymint {
 namespace {
 
+constexpr std::array<int, 3> kTerminationSignals = {SIGTERM, SIGHUP, SIGINT};
+
 // The self-pipe: the signal handler may only write a byte; the event loop
-// reads it and closes the window outside the handler.
+// reads it and ends the program outside the handler.
 std::array<int, 2> signalPipe{-1, -1};
 
 void OnTerminationSignal(int) {
@@ -35,30 +36,37 @@ void Handle(int signal, struct sigaction& previous) {
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(QWidget& window) : window_(window) {
+TerminationSignals::TerminationSignals(std::function<int()> saveAndGiveExitCode)
+    : saveAndGiveExitCode_(std::move(saveAndGiveExitCode)) {
   if (::pipe2(signalPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
     throw std::system_error(errno, std::generic_category(), "pipe2");
   }
   notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::CloseWindow);
-  Handle(SIGTERM, previousTerm_);
-  Handle(SIGHUP, previousHup_);
+  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::EndProgram);
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    Handle(kTerminationSignals[i], previous_[i]);
+  }
 }
 
 TerminationSignals::~TerminationSignals() {
-  ::sigaction(SIGTERM, &previousTerm_, nullptr);
-  ::sigaction(SIGHUP, &previousHup_, nullptr);
+  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+    ::sigaction(kTerminationSignals[i], &previous_[i], nullptr);
+  }
   delete notifier_;
   ::close(signalPipe[0]);
   ::close(signalPipe[1]);
   signalPipe = {-1, -1};
 }
 
-void TerminationSignals::CloseWindow() {
+void TerminationSignals::EndProgram() {
   std::array<char, 64> drained{};
   while (::read(signalPipe[0], drained.data(), drained.size()) > 0) {
   }
-  window_.close();
+  // The program is ending: a further signal adds nothing.
+  notifier_->setEnabled(false);
+  // Ends every event loop, the main one and that of any open box alike, so
+  // no pending close request can outlive the signal.
+  QCoreApplication::exit(saveAndGiveExitCode_());
 }
 
 }  // namespace tallymint

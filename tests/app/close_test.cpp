@@ -1,5 +1,5 @@
 // Every close request saves the fields; a save that fails keeps the window
-// open. SIGTERM and SIGHUP take the same path.
+// open. Termination signals save too, but end the program in every case.
 #include <signal.h>
 #include <sys/types.h>
 
@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include "tallymint/termination.h"
 #include "window_fixture.h"
 
 namespace {
@@ -54,16 +53,21 @@ TEST_F(CloseTest, AFailedSaveIsShownAndKeepsTheWindowOpenUntilASaveSucceeds) {
   EXPECT_EQ(Stored(SettingsPath(), "EditBuyCom"), QStringLiteral("0.2"));
 }
 
-TEST_F(CloseTest, TerminationSignalsCloseTheWindowByTheSamePath) {
-  for (const int signal : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    TForm1& form = Open();
-    form.EditProfit->setText(QString::number(signal));
-    tallymint::TerminationSignals termination(form);
-    ASSERT_EQ(::raise(signal), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }));
-    EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QString::number(signal));
-  }
+// A termination signal asks nobody: the save shows no box, and a failed one
+// is no reason to keep running.
+TEST_F(CloseTest, ATerminationSaveShowsNoBoxAndGivesTheExitCode) {
+  TForm1& form = Open();
+  form.EditProfit->setText(QStringLiteral("77"));
+  int exitCode = -1;
+  EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveOnTermination(); }).empty());
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
+
+  ASSERT_TRUE(QFile::remove(SettingsPath()));
+  ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("tallymint.ini")));
+  EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveOnTermination(); }).empty());
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(form.isVisible());
 }
 
 // Whether the process has a handler for the signal, from its status in /proc.
@@ -78,22 +82,46 @@ bool Catches(qint64 pid, int signal) {
   return false;
 }
 
-TEST_F(CloseTest, TheProgramSavesAndExitsWithCodeZeroOnSigterm) {
-  // A copy of the program keeps its settings file in the test's own folder.
+// The shipped program, in a folder of the test's own: every termination
+// signal saves and ends it, with exit code 0 after a good save, and 1 and the
+// message on standard error when the file cannot be written.
+TEST_F(CloseTest, TheProgramSavesAndEndsOnEveryTerminationSignal) {
   const QString program = ExecutablePath();
   ASSERT_TRUE(QFile::copy(QStringLiteral(TALLYMINT_PROGRAM), program));
-  WriteSettings("[Data]\nEditBuyUnit=700\nEditSellUnit=650\n");
-  QProcess child;
-  child.start(program, {});
-  ASSERT_TRUE(child.waitForStarted());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Catches(child.processId(), SIGTERM); }, 20000));
-  ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
-  ASSERT_TRUE(child.waitForFinished(20000));
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-  EXPECT_EQ(Stored(SettingsPath(), "EditBuyUnit"), QStringLiteral("700"));
-  EXPECT_EQ(Stored(SettingsPath(), "EditSellUnit"), QStringLiteral("650"));
-  EXPECT_EQ(Stored(SettingsPath(), "EditBuyTax"), QStringLiteral("7"));
+  struct Case {
+    int signal;
+    bool writable;
+  };
+  for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGINT, true},
+                       Case{SIGTERM, false}, Case{SIGHUP, false}}) {
+    SCOPED_TRACE(QStringLiteral("signal %1, %2").arg(c.signal).arg(c.writable ? "writable" : "unwritable").toStdString());
+    QFile::remove(SettingsPath());
+    QDir(folder_.path()).rmdir(QStringLiteral("tallymint.ini"));
+    if (c.writable) {
+      WriteSettings("[Data]\nEditBuyUnit=700\nEditSellUnit=650\n");
+    } else {
+      // A folder in the file's place stops the save, for root too.
+      ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("tallymint.ini")));
+    }
+    QProcess child;
+    child.start(program, {});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Catches(child.processId(), c.signal); }, 20000));
+    ::kill(static_cast<pid_t>(child.processId()), c.signal);
+    ASSERT_TRUE(child.waitForFinished(20000));
+    const QString errors = QString::fromUtf8(child.readAllStandardError());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    if (c.writable) {
+      EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+      EXPECT_EQ(Stored(SettingsPath(), "EditBuyUnit"), QStringLiteral("700"));
+      EXPECT_EQ(Stored(SettingsPath(), "EditSellUnit"), QStringLiteral("650"));
+      EXPECT_EQ(Stored(SettingsPath(), "EditBuyTax"), QStringLiteral("7"));
+    } else {
+      EXPECT_EQ(child.exitCode(), 1);
+      EXPECT_TRUE(errors.contains(QStringLiteral("Unable to write to %1.\n").arg(SettingsPath())))
+          << errors.toStdString();
+    }
+  }
 }
 
 }  // namespace

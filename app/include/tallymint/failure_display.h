@@ -30,6 +30,10 @@ Failure CurrentFailure();
 // application title, and returns once the user has dismissed it.
 void ShowFailure(const Failure& failure);
 
+// For a failure when nobody may be there to answer a box: the box's text on
+// standard error, on a line of its own.
+void ShowFailureOnStandardError(const Failure& failure);
+
 // The guard around every event handler: runs the work and shows whatever
 // failure escapes it. Returns whether the work ended without failure.
 template <typename Work>

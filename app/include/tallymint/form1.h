@@ -39,6 +39,10 @@ class TForm1 : public QWidget {
   // Runs FormCloseQuery inside its guard: whether the program may end.
   bool QueryClose();
 
+  // Saves for a termination signal, which asks nobody: no box, a failure goes
+  // to standard error. Gives the program's exit code, 0 or 1.
+  int SaveOnTermination();
+
   // The edit that holds a field.
   QLineEdit* FieldEdit(tallymint::Field field) const;
 

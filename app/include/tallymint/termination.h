@@ -1,31 +1,35 @@
-// SIGTERM and SIGHUP, as sent by desktops and service managers at the end of
-// a session, close the main window by its ordinary close path, so the fields
-// are saved exactly as when the user closes it.
+// SIGTERM, SIGHUP and SIGINT ask the program to end; unlike a close request
+// they do not ask whether it may. The fields are saved as at every close, and
+// then the program ends whatever is on the screen, an open error box
+// included: nobody may be there to answer a box, and the sender will kill
+// the process anyway.
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <csignal>
+#include <functional>
 
 class QSocketNotifier;
-class QWidget;
 
 namespace tallymint {
 
 class TerminationSignals : public QObject {
  public:
-  // Only one instance may exist at a time: the signal handler is process-wide.
-  explicit TerminationSignals(QWidget& window);
+  // saveAndGiveExitCode runs on the event loop after a signal; the program
+  // then ends with the exit code it returns. Only one instance may exist at
+  // a time: the signal handler is process-wide.
+  explicit TerminationSignals(std::function<int()> saveAndGiveExitCode);
   ~TerminationSignals() override;
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
  private:
-  void CloseWindow();
+  void EndProgram();
 
-  QWidget& window_;
+  std::function<int()> saveAndGiveExitCode_;
   QSocketNotifier* notifier_ = nullptr;
-  struct sigaction previousTerm_ {};
-  struct sigaction previousHup_ {};
+  std::array<struct sigaction, 3> previous_{};
 };
 
 }  // namespace tallymint
