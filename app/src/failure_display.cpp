@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@ namespace tallymint {
 namespace {
 
 constexpr char16_t kFullStop = u'.';
+constexpr char16_t kQuote = u'\'';
+constexpr qsizetype kLongestShownQuote = 60;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -45,7 +48,28 @@ CodeLocation FailureLocation() {
           reinterpret_cast<quintptr>(here) - reinterpret_cast<quintptr>(info.dli_fbase)};
 }
 
+// The nearest boundary between user-perceived characters, at or before (or
+// after) the position, so no Thai vowel mark or surrogate pair is split.
+qsizetype CharacterBoundary(const QString& text, qsizetype position, bool before) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(position);
+  if (finder.isAtBoundary()) return position;
+  const qsizetype boundary = before ? finder.toPreviousBoundary() : finder.toNextBoundary();
+  return boundary < 0 ? position : boundary;
+}
+
 }  // namespace
+
+QString WithShortenedQuote(const QString& message) {
+  const qsizetype open = message.indexOf(kQuote);
+  const qsizetype close = message.lastIndexOf(kQuote);
+  if (open < 0 || close - open - 1 <= kLongestShownQuote) return message;
+  const QString quoted = message.sliced(open + 1, close - open - 1);
+  const qsizetype headEnd = CharacterBoundary(quoted, kLongestShownQuote / 2, true);
+  const qsizetype tailStart = CharacterBoundary(quoted, quoted.size() - kLongestShownQuote / 2, false);
+  return message.first(open + 1) + quoted.first(headEnd) + QChar(u'…') + quoted.sliced(tailStart) +
+         message.sliced(close);
+}
 
 QString WithFullStop(const QString& message) {
   if (message.isEmpty() || message.back().unicode() <= kFullStop) return message;
@@ -82,7 +106,8 @@ void ShowFailure(const Failure& failure) {
   // Owned by the active window so that it shows on that window's screen;
   // application-modal so that no window of the program takes input meanwhile.
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                  WithFullStop(FromUtf8(failure.Message())), QMessageBox::Ok, active);
+                  WithFullStop(WithShortenedQuote(FromUtf8(failure.Message()))), QMessageBox::Ok,
+                  active);
   box.setTextFormat(Qt::PlainText);  // a field text quoted in it is shown as typed
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

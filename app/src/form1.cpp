@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <cstdlib>
-#include <limits>
 
 #include "tallymint/application.h"
 #include "tallymint/failure_display.h"
@@ -28,6 +27,10 @@ namespace {
 constexpr QSize kClientSize{553, 425};
 constexpr QSize kEditSize{120, 21};
 constexpr QSize kButtonSize{150, 25};
+// The longest text a field takes, as the settings file keeps no longer one.
+// A number is never near it, and a field of megabytes made every click and
+// the idle caret lay out the whole text again.
+constexpr int kLongestFieldText = 2047;
 // The application object keeps no more of its title than this.
 constexpr qsizetype kTitleLimit = 255;
 
@@ -69,8 +72,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(QRect(position, kEditSize));
   edit->setEnabled(role == EditRole::Input);
-  // Any text can be typed, pasted or set: no length limit cuts it short.
-  edit->setMaxLength(std::numeric_limits<int>::max());
+  edit->setMaxLength(kLongestFieldText);
   return edit;
 }
 

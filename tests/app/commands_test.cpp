@@ -153,6 +153,19 @@ TEST_F(CommandTest, AFieldTextInTheMessageIsShownExactlyAsTyped) {
   EXPECT_FALSE(boxes[0].renderedAsRichText);
 }
 
+// The longest text a field takes, quoted whole, would make a box wider than
+// any screen: the box shows its start and end.
+TEST_F(CommandTest, ALongFieldTextIsShownShortenedInTheBox) {
+  TForm1& form = OpenWithTrade();
+  const QString text = QString(30, u'a') + QString(1987, u'x') + QString(30, u'b');
+  form.EditBuyPrice->setText(text);
+  ASSERT_EQ(form.EditBuyPrice->text(), text);
+  const auto boxes = AnswerBoxes([&] { Click(form.ButtonFindZero); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "'" + QString(30, u'a') + QStringLiteral("…") + QString(30, u'b') +
+                               "' is not a valid floating point value.");
+}
+
 TEST_F(CommandTest, EveryFailingClickShowsItsOwnBox) {
   TForm1& form = OpenWithTrade();
   form.EditBuyPrice->setText(QString());

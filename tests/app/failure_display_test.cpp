@@ -31,6 +31,30 @@ TEST(FullStopRuleTest, AddsAFullStopOnlyAfterACharacterAboveTheFullStop) {
   }
 }
 
+TEST(ShortenedQuoteTest, CutsALongQuotedTextInItsMiddleBetweenWholeCharacters) {
+  const QString suffix = QStringLiteral("' is not a valid floating point value");
+  const QString a30(30, u'a'), b30(30, u'b');
+  const QString thai = QStringLiteral("กิ");  // a consonant and its vowel mark: one character
+  const QString face = QStringLiteral("😀");  // one character of two UTF-16 units
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"'" + QString(60, u'x') + suffix, "'" + QString(60, u'x') + suffix},
+      {"'" + a30 + "x" + b30 + suffix, "'" + a30 + QStringLiteral("…") + b30 + suffix},
+      {"'" + a30 + QString(2000, u'x') + b30 + suffix, "'" + a30 + QStringLiteral("…") + b30 + suffix},
+      // Quotes inside the text belong to it: the last quote closes it.
+      {"'" + a30 + "'x'" + b30 + suffix, "'" + a30 + QStringLiteral("…") + b30 + suffix},
+      // A character that the cut would split is left out whole.
+      {"'" + QString(29, u'a') + thai + QString(40, u'x') + b30 + suffix,
+       "'" + QString(29, u'a') + QStringLiteral("…") + b30 + suffix},
+      {"'" + a30 + QString(40, u'x') + face + QString(29, u'b') + suffix,
+       "'" + a30 + QStringLiteral("…") + QString(29, u'b') + suffix},
+      {"Unable to write to /" + QString(100, u'p'), "Unable to write to /" + QString(100, u'p')},
+      {"", ""},
+  };
+  for (const auto& [message, shown] : cases) {
+    EXPECT_EQ(tallymint::WithShortenedQuote(message), shown) << message.toStdString();
+  }
+}
+
 TEST(LastResortTextTest, NamesKindModuleOffsetAndMessage) {
   using tallymint::LastResortText;
   EXPECT_EQ(LastResortText("EOverflow", "tallymint", 0x1a2b, "Floating point overflow"),

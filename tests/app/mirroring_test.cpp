@@ -21,11 +21,6 @@ class MirroringTest : public WindowTest {
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
   }
-  QStringList Texts() const {
-    QStringList texts;
-    for (const Field field : tallymint::kAllFields) texts << form_->FieldEdit(field)->text();
-    return texts;
-  }
 };
 
 TEST_F(MirroringTest, SellFieldFollowsEveryKeystrokeOfItsBuyField) {
@@ -42,12 +37,22 @@ TEST_F(MirroringTest, SellFieldFollowsEveryKeystrokeOfItsBuyField) {
   EXPECT_EQ(form.EditSellTax->text(), QStringLiteral("abc "));
 }
 
-TEST_F(MirroringTest, ALongTextIsKeptAndCopiedWhole) {
+// A field takes as much text as the settings file keeps, and no more, so a
+// pasted flood cannot freeze the window; the copy is the same text.
+TEST_F(MirroringTest, AFieldTakesTheLongestStoredTextAndCutsALongerOne) {
   TForm1& form = Open();
-  const QString pasted(40000, QLatin1Char('7'));
-  form.EditBuyUnit->setText(pasted);
-  EXPECT_EQ(form.EditBuyUnit->text(), pasted);
-  EXPECT_EQ(form.EditSellUnit->text(), pasted);
+  const QString longest(2047, QLatin1Char('7'));
+  form.EditBuyUnit->setText(longest);
+  EXPECT_EQ(form.EditBuyUnit->text(), longest);
+  EXPECT_EQ(form.EditSellUnit->text(), longest);
+
+  form.EditBuyUnit->setText(QString(40000, QLatin1Char('8')));
+  EXPECT_EQ(form.EditBuyUnit->text(), QString(2047, QLatin1Char('8')));
+  EXPECT_EQ(form.EditSellUnit->text(), form.EditBuyUnit->text());
+  form.EditBuyUnit->setFocus();
+  form.EditBuyUnit->end(false);
+  QTest::keyClick(form.EditBuyUnit, Qt::Key_9);
+  EXPECT_EQ(form.EditBuyUnit->text(), QString(2047, QLatin1Char('8')));
 }
 
 TEST_F(MirroringTest, NextBuyChangeOverwritesAChangedSellField) {
@@ -65,11 +70,11 @@ TEST_F(MirroringTest, OtherFieldsCopyNothing) {
                             Field::SellTax, Field::Profit}) {
     QLineEdit* edit = form.FieldEdit(field);
     SCOPED_TRACE(edit->objectName().toStdString());
-    QStringList expected = Texts();
+    QStringList expected = FieldTexts(form);
     expected[std::ranges::find(tallymint::kAllFields, field) - tallymint::kAllFields.begin()] =
         QStringLiteral("42");
     Retype(edit, QStringLiteral("42"));
-    EXPECT_EQ(Texts(), expected);
+    EXPECT_EQ(FieldTexts(form), expected);
   }
 }
 

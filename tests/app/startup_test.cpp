@@ -12,7 +12,6 @@
 
 namespace {
 
-using tallymint::Field;
 
 // Records what the main window held at the moment it was first shown.
 class FirstShowRecorder : public QObject {
@@ -27,17 +26,11 @@ class FirstShowRecorder : public QObject {
     if (form != nullptr && event->type() == QEvent::Show && !shown) {
       shown = true;
       title = form->windowTitle();
-      for (const Field field : tallymint::kAllFields) fieldTexts << form->FieldEdit(field)->text();
+      fieldTexts = FieldTexts(*form);
     }
     return false;
   }
 };
-
-QStringList FieldTexts(const TForm1& form) {
-  QStringList texts;
-  for (const Field field : tallymint::kAllFields) texts << form.FieldEdit(field)->text();
-  return texts;
-}
 
 class StartupTest : public WindowTest {};
 

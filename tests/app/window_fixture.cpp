@@ -36,6 +36,12 @@ std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
   return seen;
 }
 
+QStringList FieldTexts(const TForm1& form) {
+  QStringList texts;
+  for (const tallymint::Field field : tallymint::kAllFields) texts << form.FieldEdit(field)->text();
+  return texts;
+}
+
 void Click(QWidget* widget, Qt::MouseButton button) {
   // Through the window, as the window system delivers it: to the control
   // under the pointer, and not at all while a modal box blocks the window.

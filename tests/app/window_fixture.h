@@ -7,13 +7,23 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "tallymint/form1.h"
 
 class QLineEdit;
+
+QT_BEGIN_NAMESPACE
+// Failures print texts as text, not as arrays of UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+// The texts of the eleven fields, in the order in which they are saved.
+QStringList FieldTexts(const TForm1& form);
 
 // What a message box showed before the test dismissed it.
 struct SeenBox {

@@ -17,6 +17,12 @@ namespace tallymint {
 // one ending in a letter, a digit or a mark such as '?', ':' or ';' gets one.
 QString WithFullStop(const QString& message);
 
+// The message as the error box shows it: a quoted field text of more than 60
+// characters keeps its first and last 30, joined by "…", cut only between
+// whole characters; the rest of the message stays whole. A box holding a
+// field's every character would be wider than the screen and slow to lay out.
+QString WithShortenedQuote(const QString& message);
+
 // "Exception <kind> in module <module> at <offset>.\n<message>" with a full
 // stop after the message unless it is empty or already ends in one.
 QString LastResortText(const QString& kind, const QString& module, quintptr offset,
