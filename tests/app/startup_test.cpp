@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Records what the main window held at the moment it was first shown.
 class FirstShowRecorder : public QObject {
  public:
