@@ -30,6 +30,51 @@ TEST(SeparatorsTest, TakesEachSeparatorOfTheLocaleWhenItIsOneCharacter) {
   }
 }
 
+// A decimal separator that a number can hold anyway would make a written
+// price read back as another number ("3E20" as 3.2 with "E"), so such
+// settings give the defaults; one of several characters gives "." alone.
+TEST(SeparatorsTest, SettingsThatNumbersCannotCarryFallBackToTheDefaults) {
+  const Separators defaults{U'.', U','};
+  struct Case {
+    const char* decimal;
+    const char* group;
+    Separators expected;
+  };
+  const Case cases[] = {
+      {",", ".", {U',', U'.'}},
+      {"'", " ", {U'\'', U' '}},  // a blank may group digits; no number is read with them
+      {"E", ",", defaults},
+      {"e", ".", defaults},
+      {"5", ",", defaults},
+      {"+", ",", defaults},
+      {"-", ",", defaults},
+      {" ", ",", defaults},
+      {",", ",", defaults},
+      {"..", ".", defaults},  // "." then equals the thousands separator
+      {"..", "'", {U'.', U'\''}},
+      {"", "", defaults},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(tallymint::SeparatorsFrom(QString::fromUtf8(c.decimal), QString::fromUtf8(c.group)) ==
+                c.expected)
+        << '"' << c.decimal << "\" and \"" << c.group << '"';
+  }
+}
+
+// With the separators that the settings above fall back to, every price that
+// the break-even command writes reads back as itself.
+TEST(SeparatorsTest, PricesWrittenWithAnySettingReadBackAsThemselves) {
+  const Separators saved = tallymint::CurrentSeparators();
+  for (const char* decimal : {"E", "e", "+", " ", "3", ",", "\u202F"}) {
+    tallymint::SetSeparators(tallymint::SeparatorsFrom(QString::fromUtf8(decimal), QStringLiteral(",")));
+    for (const tallymint::Extended value : {3e20L, -1.5e-5L, 10.0428917884272L, 1234.5L}) {
+      const std::string price = tallymint::FormatPrice(value);
+      EXPECT_EQ(tallymint::FormatPrice(tallymint::ParseNumber(price)), price) << decimal;
+    }
+  }
+  tallymint::SetSeparators(saved);
+}
+
 TEST(SeparatorsTest, LocaleChangeReadsTheSystemSeparatorsAgain) {
   tallymint::SetSeparators({U';', U'_'});
   QEvent change(QEvent::LocaleChange);

@@ -13,8 +13,13 @@ namespace tallymint {
 // "Tallymint - " and the contact address of this build.
 QString ApplicationTitle();
 
-// The decimal point and group separator of a locale, each used only when it
-// is a single character, else "." and ",".
+// The separators for a decimal-point and a digit-grouping setting: each used
+// when it is a single character, else "." or ",". A decimal separator that is
+// itself part of a number's syntax (a digit, "+", "-", "E", "e", the blank)
+// or equal to the thousands separator would make the formats write texts
+// that read back as other numbers, so both then fall back to "." and ",".
+Separators SeparatorsFrom(const QString& decimalPoint, const QString& groupSeparator);
+// The same for a locale's decimal point and group separator.
 Separators SeparatorsFrom(const QLocale& locale);
 
 // Hands the separators of the user's current regional settings to the
