@@ -12,6 +12,7 @@
 
 #include "tallymint/application.h"
 #include "tallymint/failure_display.h"
+#include "tallymint/readable_colours.h"
 #include "tallymint/settings_file.h"
 #include "tallymint/trade.h"
 #include "tallymint/window_placement.h"
@@ -88,9 +89,17 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
-void Caption(QLabel* label, QLineEdit* edit) {
-  label->setBuddy(edit);
-  edit->setAccessibleName(label->text());
+// A screen reader announces an edit by its group and row ("ซื้อ จำนวน"), so
+// the buy and sell rows are told apart, and gives its unit as the
+// description. The group captions' padding blanks are for the eye only.
+void Announce(QLineEdit* edit, const QGroupBox* group, QLabel* caption, const QLabel* unit) {
+  QString name = group->title().trimmed();
+  if (caption != nullptr) {
+    caption->setBuddy(edit);
+    name += u' ' + caption->text();
+  }
+  edit->setAccessibleName(name);
+  edit->setAccessibleDescription(unit->text());
 }
 
 // Rewriting an edit with the text it holds would still move its caret and
@@ -125,6 +134,7 @@ TForm1::TForm1(const QString& executablePath)
   setFixedSize(kClientSize);
   setFont(WindowFont());
   BuildControls();
+  MakeTotalsReadable();
   AttachHandlers();
   tallymint::Guarded([this] { FormCreate(this); });
 }
@@ -186,18 +196,18 @@ void TForm1::BuildControls() {
   ButtonFindSellPrice =
       MakeButton(this, "ButtonFindSellPrice", QStringLiteral("คำนวนราคาขาย"), {390, 362});
 
-  Caption(Label1, EditBuyUnit);
-  Caption(Label2, EditBuyPrice);
-  Caption(Label3, EditBuyCom);
-  Caption(Label4, EditBuyTax);
-  Caption(Label5, EditBuyTotal);
-  Caption(Label11, EditSellUnit);
-  Caption(Label12, EditSellPrice);
-  Caption(Label13, EditSellCom);
-  Caption(Label14, EditSellTax);
-  Caption(Label15, EditSellTotal);
-  // The profit row has no caption of its own: its group's names it.
-  EditProfit->setAccessibleName(QStringLiteral("กำไร"));
+  Announce(EditBuyUnit, GroupBox1, Label1, Label6);
+  Announce(EditBuyPrice, GroupBox1, Label2, Label7);
+  Announce(EditBuyCom, GroupBox1, Label3, Label8);
+  Announce(EditBuyTax, GroupBox1, Label4, Label9);
+  Announce(EditBuyTotal, GroupBox1, Label5, Label10);
+  Announce(EditSellUnit, GroupBox2, Label11, Label16);
+  Announce(EditSellPrice, GroupBox2, Label12, Label17);
+  Announce(EditSellCom, GroupBox2, Label13, Label18);
+  Announce(EditSellTax, GroupBox2, Label14, Label19);
+  Announce(EditSellTotal, GroupBox2, Label15, Label20);
+  // The profit row has no caption of its own: its group names it.
+  Announce(EditProfit, GroupBox3, nullptr, Label21);
 }
 
 // Attached only once every edit holds its first text, so building the window
@@ -284,6 +294,23 @@ int TForm1::SaveOnTermination() {
     tallymint::ShowFailureOnStandardError(tallymint::CurrentFailure());
     return EXIT_FAILURE;
   }
+}
+
+// The totals are disabled, so their text is drawn greyed; the toolkit's grey
+// is barely legible against the disabled background, and the totals are
+// results the user must read.
+void TForm1::MakeTotalsReadable() {
+  const QColor greyed = tallymint::ReadableGreyedText(palette());
+  for (QLineEdit* total : {EditBuyTotal, EditSellTotal}) {
+    QPalette colours = total->palette();
+    colours.setColor(QPalette::Disabled, QPalette::Text, greyed);
+    total->setPalette(colours);
+  }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) MakeTotalsReadable();
+  QWidget::changeEvent(event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

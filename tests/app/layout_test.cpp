@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "tallymint/readable_colours.h"
+
 #include "window_fixture.h"
 
 namespace {
@@ -88,6 +90,18 @@ QString CaptionOf(const QWidget* control) {
 
 class LayoutTest : public WindowTest {};
 
+// A dark desktop palette whose own greyed text, like the light one's, is
+// too faint to read against the disabled background.
+QPalette DarkPalette() {
+  QPalette dark(QColor(0x35, 0x35, 0x35));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    dark.setColor(group, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(group, QPalette::Text, Qt::white);
+  }
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
+  return dark;
+}
+
 TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
   TForm1& form = Open();
   QList<QWidget*> declared = {
@@ -152,6 +166,41 @@ TEST_F(LayoutTest, WindowHasFixedClientAreaFrameButtonsFontAndIcon) {
   EXPECT_TRUE(iconSizes.contains(QSize(16, 16)));
 }
 
+// The totals are results: disabled, greyed, yet readable at the contrast
+// that text needs, in a light and in a dark palette alike.
+TEST_F(LayoutTest, TheGreyedTotalsStayReadableInLightAndDarkPalettes) {
+  TForm1& form = Open();
+  const QPalette light = QApplication::palette();
+  for (const QPalette& desktop : {light, DarkPalette()}) {
+    QApplication::setPalette(desktop);
+    QCoreApplication::processEvents();
+    EXPECT_LT(tallymint::ContrastRatio(desktop.color(QPalette::Disabled, QPalette::Text),
+                                       desktop.color(QPalette::Disabled, QPalette::Base)),
+              tallymint::kReadableContrast)
+        << "the palette's own grey is not readable: the case to mend";
+    for (const QLineEdit* total : {form.EditBuyTotal, form.EditSellTotal}) {
+      SCOPED_TRACE(total->objectName().toStdString());
+      const QColor text = total->palette().color(QPalette::Disabled, QPalette::Text);
+      const QColor background = total->palette().color(QPalette::Disabled, QPalette::Base);
+      EXPECT_GE(tallymint::ContrastRatio(text, background), tallymint::kReadableContrast);
+      // Still greyed: fainter than the text of the edits the user types in.
+      EXPECT_LT(tallymint::ContrastRatio(text, background),
+                tallymint::ContrastRatio(desktop.color(QPalette::Active, QPalette::Text), background));
+      EXPECT_FALSE(total->isEnabled()) << "disabled, so out of the focus order";
+    }
+  }
+  QApplication::setPalette(light);
+}
+
+TEST(ContrastTest, FollowsTheGuidelinesRatios) {
+  EXPECT_DOUBLE_EQ(tallymint::ContrastRatio(Qt::black, Qt::white), 21.0);
+  EXPECT_DOUBLE_EQ(tallymint::ContrastRatio(Qt::white, Qt::black), 21.0);
+  EXPECT_DOUBLE_EQ(tallymint::ContrastRatio(QColor(0x77, 0x77, 0x77), QColor(0x77, 0x77, 0x77)), 1.0);
+  // Fusion's greyed text on its disabled background.
+  EXPECT_NEAR(tallymint::ContrastRatio(QColor(0xbe, 0xbe, 0xbe), QColor(0xef, 0xef, 0xef)), 1.6, 0.05);
+  EXPECT_NEAR(tallymint::ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+}
+
 TEST_F(LayoutTest, CommandButtonsTakeNoFocusAndHaveNoKeyboardAccess) {
   TForm1& form = Open();
   for (const QPushButton* button : form.findChildren<QPushButton*>()) {
@@ -163,30 +212,42 @@ TEST_F(LayoutTest, CommandButtonsTakeNoFocusAndHaveNoKeyboardAccess) {
   }
 }
 
-TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedByTheirCaptions) {
+// Each edit is announced by its side and row, its unit as the description,
+// so that no two edits share a name; the buttons by their captions.
+TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
   TForm1& form = Open();
-  const std::vector<std::pair<QWidget*, QString>> announced = {
-      {form.EditBuyUnit, kQuantity},
-      {form.EditBuyPrice, kPerShare},
-      {form.EditBuyCom, kCommission},
-      {form.EditBuyTax, kVat},
-      {form.EditBuyTotal, QStringLiteral("รวมรายจ่าย")},
-      {form.EditSellUnit, kQuantity},
-      {form.EditSellPrice, kPerShare},
-      {form.EditSellCom, kCommission},
-      {form.EditSellTax, kVat},
-      {form.EditSellTotal, QStringLiteral("รวมรายรับ")},
-      {form.EditProfit, QStringLiteral("กำไร")},
-      {form.ButtonFindZero, QStringLiteral("คำนวนจุดคุ้มทุน")},
-      {form.ButtonFindProfit, QStringLiteral("คำนวนกำไร")},
-      {form.ButtonFindSellPrice, QStringLiteral("คำนวนราคาขาย")},
+  const QString buy = QStringLiteral("ซื้อ "), sell = QStringLiteral("ขาย ");
+  struct Announced {
+    QWidget* control;
+    QString name, description;
   };
-  for (const auto& [control, name] : announced) {
-    SCOPED_TRACE(control->objectName().toStdString());
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  const Announced announced[] = {
+      {form.EditBuyUnit, buy + kQuantity, kShares},
+      {form.EditBuyPrice, buy + kPerShare, kBaht},
+      {form.EditBuyCom, buy + kCommission, kPercent},
+      {form.EditBuyTax, buy + kVat, kPercent},
+      {form.EditBuyTotal, buy + QStringLiteral("รวมรายจ่าย"), kBaht},
+      {form.EditSellUnit, sell + kQuantity, kShares},
+      {form.EditSellPrice, sell + kPerShare, kBaht},
+      {form.EditSellCom, sell + kCommission, kPercent},
+      {form.EditSellTax, sell + kVat, kPercent},
+      {form.EditSellTotal, sell + QStringLiteral("รวมรายรับ"), kBaht},
+      {form.EditProfit, QStringLiteral("กำไร"), kBaht},
+      {form.ButtonFindZero, QStringLiteral("คำนวนจุดคุ้มทุน"), {}},
+      {form.ButtonFindProfit, QStringLiteral("คำนวนกำไร"), {}},
+      {form.ButtonFindSellPrice, QStringLiteral("คำนวนราคาขาย"), {}},
+  };
+  QStringList names;
+  for (const Announced& a : announced) {
+    SCOPED_TRACE(a.control->objectName().toStdString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(a.control);
     ASSERT_NE(accessible, nullptr);
-    EXPECT_EQ(accessible->text(QAccessible::Name), name);
+    EXPECT_EQ(accessible->text(QAccessible::Name), a.name);
+    EXPECT_EQ(accessible->text(QAccessible::Description), a.description);
+    names << accessible->text(QAccessible::Name);
   }
+  names.removeDuplicates();
+  EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(announced)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "window_fixture.h"
 
 int main(int argc, char** argv) {
+  // Not a test run: the child program that the German-locale test starts.
   if (argc == 2 && std::strcmp(argv[1], "--break-even-child") == 0) {
     tallymint::Application application(argc, argv);
     return RunBreakEvenChild();

@@ -99,12 +99,15 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Keeps the greyed totals readable when the desktop's palette changes.
+  void changeEvent(QEvent* event) override;
 
  private:
   class EditFields;
 
   void BuildControls();
   void AttachHandlers();
+  void MakeTotalsReadable();
 
   QString executablePath_;
   std::unique_ptr<EditFields> fields_;

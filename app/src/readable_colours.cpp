@@ -1,0 +1,46 @@
+#include "tallymint/readable_colours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tallymint {
+namespace {
+
+double Linear(double channel) {
+  return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(const QColor& colour) {
+  return 0.2126 * Linear(colour.redF()) + 0.7152 * Linear(colour.greenF()) +
+         0.0722 * Linear(colour.blueF());
+}
+
+QColor Mixed(const QColor& from, const QColor& to, double share) {
+  const auto channel = [share](float a, float b) { return a + (b - a) * share; };
+  return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                          channel(from.blueF(), to.blueF()));
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double lighter = std::max(RelativeLuminance(a), RelativeLuminance(b));
+  const double darker = std::min(RelativeLuminance(a), RelativeLuminance(b));
+  return (lighter + 0.05) / (darker + 0.05);
+}
+
+QColor ReadableGreyedText(const QPalette& palette) {
+  const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
+  const QColor greyed = palette.color(QPalette::Disabled, QPalette::Text);
+  const QColor ordinary = palette.color(QPalette::Active, QPalette::Text);
+  // In small steps from the greyed colour towards the ordinary one, so the
+  // result stays as grey as readability allows.
+  constexpr int kSteps = 64;
+  for (int step = 0; step <= kSteps; ++step) {
+    const QColor candidate = Mixed(greyed, ordinary, static_cast<double>(step) / kSteps);
+    if (ContrastRatio(candidate, background) >= kReadableContrast) return candidate;
+  }
+  return ordinary;
+}
+
+}  // namespace tallymint
