@@ -14,6 +14,7 @@
 #include "tallymint/failure_display.h"
 #include "tallymint/settings_file.h"
 #include "tallymint/trade.h"
+#include "tallymint/window_frame.h"
 #include "tallymint/window_placement.h"
 
 QString SettingsFileName;
@@ -119,7 +120,7 @@ TForm1::TForm1(const QString& executablePath)
   setWindowTitle(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kClientSize);
+  resize(kClientSize);
   setFont(WindowFont());
   BuildControls();
   AttachHandlers();
@@ -282,6 +283,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Present() {
   create();
+  tallymint::SetFixedFrame(*this, kClientSize);
   tallymint::CentreOnFirstShow(*this);
   show();
   raise();
