@@ -217,11 +217,28 @@ void TForm1::AttachHandlers() {
   onClick(ButtonFindProfit, &TForm1::ButtonFindProfitClick);
   onClick(ButtonFindSellPrice, &TForm1::ButtonFindSellPriceClick);
 
-  // At log-off the session manager asks first; a failed save keeps the
-  // session from ending.
-  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-    if (!QueryClose()) manager.cancel();
-  });
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::AnswerSessionQuestion,
+          Qt::DirectConnection);
+  for (const Field field : tallymint::kAllFields) {
+    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this] { sessionSaveIsCurrent_ = false; });
+  }
+}
+
+// At log-off or shutdown the session manager asks first. A failed save keeps
+// the session from ending; its box needs the manager's leave to interact with
+// the user, asked for before it is shown.
+void TForm1::AnswerSessionQuestion(QSessionManager& manager) {
+  bool canClose = true;
+  try {
+    FormCloseQuery(this, canClose);
+  } catch (...) {
+    const tallymint::Failure failure = tallymint::CurrentFailure();
+    manager.allowsErrorInteraction();
+    tallymint::ShowFailure(failure);
+    canClose = false;
+  }
+  sessionSaveIsCurrent_ = canClose;
+  if (!canClose) manager.cancel();
 }
 
 QLineEdit* TForm1::FieldEdit(Field field) const {
@@ -274,7 +291,9 @@ bool TForm1::QueryClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (QueryClose()) {
+  // After a yes to the session manager the file holds these texts already:
+  // the end of the session closes the window without a second save.
+  if (sessionSaveIsCurrent_ || QueryClose()) {
     event->accept();
   } else {
     event->ignore();
