@@ -62,7 +62,7 @@ wait_for_box() {
 
 echo "== yes after a good save, then the end of the session: no second write"
 start_session_manager
-rm -f "$ini"
+rm -rf "$ini"
 start_in_session
 type_field 700
 sm_send save
@@ -70,7 +70,7 @@ expect_reported 'save-done success=1'
 expect_ini EditBuyUnit 700
 expect_ini EditSellUnit 700
 # Whatever the program wrote after this would bring the file back.
-rm -f "$ini"
+rm -rf "$ini"
 sm_send die
 expect_exit 0 "end of the session"
 [[ ! -e "$ini" ]] && pass "no second write at the end of the session" || fail "the file was written again at the end of the session"
@@ -78,7 +78,7 @@ stop_session_manager
 
 echo "== no after a failed save: the box, with the manager's leave; the log-off is called off"
 start_session_manager
-mkdir "$ini"   # a folder in the file's place cannot be written, even by root
+rm -rf "$ini"; mkdir "$ini"   # a folder in the file's place cannot be written, even by root
 start_in_session
 sm_send save
 box=$(wait_for_box)
@@ -109,7 +109,7 @@ stop_session_manager
 
 echo "== yes, then the log-off is called off: the program runs on and saves a later change"
 start_session_manager
-rm -f "$ini"
+rm -rf "$ini"
 start_in_session
 type_field 900
 sm_send save
