@@ -24,9 +24,12 @@ class SizeKeeper final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange) {
-      // After the current event: the platform may still be applying the
-      // state that came with the new size.
+    // Only a size that the platform delivered is answered, never a change of
+    // state alone: on Wayland a restored window may change its size only
+    // once the compositor has said so.
+    if (event->type() == QEvent::Resize) {
+      // After the current event, once the platform has applied all that came
+      // with the new size.
       QMetaObject::invokeMethod(
           this,
           [this, window = QPointer(static_cast<QWidget*>(watched))] {
