@@ -27,7 +27,8 @@ std::vector<IceConn> connections;
 
 void Report(const std::string& line) { std::cout << line << std::endl; }
 
-Bool AllowLocalClients(char*) { return True; }
+// Clients on this machine only: libICE names their peers "local/<host>".
+Bool AllowLocalClients(char* peer) { return std::strncmp(peer, "local/", 6) == 0 ? True : False; }
 
 // libICE ends the process on an I/O error unless told otherwise; a client
 // that goes away is reported by the loop instead.
