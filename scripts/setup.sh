@@ -10,7 +10,7 @@ testing=false
 [[ "${1:-}" == "--test" ]] && testing=true
 if $testing; then
   packages+=(locales clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-             libxcb1-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick)
+             libxcb1-dev libsm-dev libice-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick)
 fi
 
 sudo=()

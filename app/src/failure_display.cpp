@@ -123,6 +123,11 @@ void ShowFailureOnStandardError(const Failure& failure) {
 void ShowLastResort() {
   const Failure failure = CurrentFailure();
   const CodeLocation location = FailureLocation();
+  // Qt appends the application's display name to a window title that does
+  // not end in it (on X11 and Wayland); without one the caption is exactly
+  // "Application Error".
+  const QString displayName = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(QString());
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
                   LastResortText(FromUtf8(failure.Kind()), location.module, location.offset,
                                  FromUtf8(failure.Message())),
@@ -130,6 +135,7 @@ void ShowLastResort() {
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+  QGuiApplication::setApplicationDisplayName(displayName);
 }
 
 int RunWithLastResort(const std::function<int()>& body) {

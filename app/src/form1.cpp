@@ -15,6 +15,7 @@
 #include "tallymint/readable_colours.h"
 #include "tallymint/settings_file.h"
 #include "tallymint/trade.h"
+#include "tallymint/window_frame.h"
 #include "tallymint/window_placement.h"
 
 QString SettingsFileName;
@@ -131,7 +132,7 @@ TForm1::TForm1(const QString& executablePath)
   setWindowTitle(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kClientSize);
+  resize(kClientSize);
   setFont(WindowFont());
   BuildControls();
   MakeTotalsReadable();
@@ -229,11 +230,28 @@ void TForm1::AttachHandlers() {
   onClick(ButtonFindProfit, &TForm1::ButtonFindProfitClick);
   onClick(ButtonFindSellPrice, &TForm1::ButtonFindSellPriceClick);
 
-  // At log-off the session manager asks first; a failed save keeps the
-  // session from ending.
-  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-    if (!QueryClose()) manager.cancel();
-  });
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::AnswerSessionQuestion,
+          Qt::DirectConnection);
+  for (const Field field : tallymint::kAllFields) {
+    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this] { sessionSaveIsCurrent_ = false; });
+  }
+}
+
+// At log-off or shutdown the session manager asks first. A failed save keeps
+// the session from ending; its box needs the manager's leave to interact with
+// the user, asked for before it is shown.
+void TForm1::AnswerSessionQuestion(QSessionManager& manager) {
+  bool canClose = true;
+  try {
+    FormCloseQuery(this, canClose);
+  } catch (...) {
+    const tallymint::Failure failure = tallymint::CurrentFailure();
+    manager.allowsErrorInteraction();
+    tallymint::ShowFailure(failure);
+    canClose = false;
+  }
+  sessionSaveIsCurrent_ = canClose;
+  if (!canClose) manager.cancel();
 }
 
 QLineEdit* TForm1::FieldEdit(Field field) const {
@@ -286,6 +304,9 @@ bool TForm1::QueryClose() {
 }
 
 int TForm1::SaveOnTermination() {
+  // A signal that follows a yes to the session manager is the session's end:
+  // the file holds these texts already.
+  if (sessionSaveIsCurrent_) return EXIT_SUCCESS;
   try {
     bool canClose = true;
     FormCloseQuery(this, canClose);
@@ -314,7 +335,9 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (QueryClose()) {
+  // After a yes to the session manager the file holds these texts already:
+  // the end of the session closes the window without a second save.
+  if (sessionSaveIsCurrent_ || QueryClose()) {
     event->accept();
   } else {
     event->ignore();
@@ -323,6 +346,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Present() {
   create();
+  tallymint::SetFixedFrame(*this, kClientSize);
   tallymint::CentreOnFirstShow(*this);
   show();
   raise();

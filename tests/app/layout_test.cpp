@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 
 #include "tallymint/readable_colours.h"
-
+#include "tallymint/window_frame.h"
 #include "window_fixture.h"
 
 namespace {
@@ -153,7 +156,10 @@ TEST_F(LayoutTest, CaptionsAreWholeAndClearOfTheEdits) {
 TEST_F(LayoutTest, WindowHasFixedClientAreaFrameButtonsFontAndIcon) {
   TForm1& form = Open();
   EXPECT_EQ(form.size(), QSize(553, 425));
-  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  // Resizable for maximising only: no drag reaches the next resize step.
+  EXPECT_EQ(form.minimumSize(), QSize(553, 425));
+  EXPECT_EQ(form.windowHandle()->baseSize(), QSize(553, 425));
+  EXPECT_EQ(form.windowHandle()->sizeIncrement(), tallymint::kBeyondAnyWindow);
   const Qt::WindowFlags flags = form.windowFlags();
   for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
                                     Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
@@ -199,6 +205,31 @@ TEST(ContrastTest, FollowsTheGuidelinesRatios) {
   // Fusion's greyed text on its disabled background.
   EXPECT_NEAR(tallymint::ContrastRatio(QColor(0xbe, 0xbe, 0xbe), QColor(0xef, 0xef, 0xef)), 1.6, 0.05);
   EXPECT_NEAR(tallymint::ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+}
+
+TEST_F(LayoutTest, MaximisedTheWindowFillsTheScreenWithEveryControlInPlaceUntilRestored) {
+  TForm1& form = Open();
+  const QList<QWidget*> controls = form.findChildren<QWidget*>();
+  std::vector<QRect> places;
+  for (const QWidget* control : controls) places.push_back(control->geometry());
+
+  form.showMaximized();
+  const QSize available = form.screen()->availableGeometry().size();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() == available; }))
+      << form.frameGeometry().width() << " x " << form.frameGeometry().height();
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    EXPECT_EQ(controls[i]->geometry(), places[i]) << controls[i]->objectName().toStdString();
+  }
+  form.showNormal();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(553, 425); }));
+}
+
+TEST_F(LayoutTest, AnyOtherSizeWhileNotMaximisedGivesWayToTheClientSize) {
+  // Where the window system has no resize steps (Wayland), a dragged edge
+  // reaches the window as a new size, which the window answers.
+  TForm1& form = Open();
+  form.resize(800, 600);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(553, 425); }));
 }
 
 TEST_F(LayoutTest, CommandButtonsTakeNoFocusAndHaveNoKeyboardAccess) {

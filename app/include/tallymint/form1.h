@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSessionManager;
 
 // The settings file's path and the executable's extension, worked out once
 // by FormCreate and kept for the whole run.
@@ -42,6 +43,12 @@ class TForm1 : public QWidget {
   // Saves for a termination signal, which asks nobody: no box, a failure goes
   // to standard error. Gives the program's exit code, 0 or 1.
   int SaveOnTermination();
+
+  // Whether the settings file holds the field texts as they stand, written
+  // when the session manager asked at log-off or shutdown and answered yes.
+  // The session's end then ends the program without writing them again; any
+  // change of a field text clears it.
+  bool SessionSaveIsCurrent() const { return sessionSaveIsCurrent_; }
 
   // The edit that holds a field.
   QLineEdit* FieldEdit(tallymint::Field field) const;
@@ -108,7 +115,9 @@ class TForm1 : public QWidget {
   void BuildControls();
   void AttachHandlers();
   void MakeTotalsReadable();
+  void AnswerSessionQuestion(QSessionManager& manager);
 
   QString executablePath_;
   std::unique_ptr<EditFields> fields_;
+  bool sessionSaveIsCurrent_ = false;
 };

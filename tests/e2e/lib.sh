@@ -1,0 +1,149 @@
+# What every end-to-end script shares: a work folder with a copy of the
+# program (which keeps its settings file beside itself), an X server and
+# openbox of the script's own, and the helpers that start the program, drive
+# it with xdotool and check what it leaves behind.
+#   source lib.sh PROGRAM SCREENSHOT_DIR
+set -euo pipefail
+program="$1"
+screens="$2"
+mkdir -p "$screens"
+work=$(mktemp -d /tmp/tallymint-e2e.XXXXXX)
+export XDG_RUNTIME_DIR="$work/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY SESSION_MANAGER
+export QT_QPA_PLATFORM=xcb
+
+passes=0
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
+
+exe="$work/app/tallymint"
+ini="$exe.ini"
+mkdir -p "$work/app"
+cp "$program" "$exe"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+# Processes a script starts in the background (besides the program) to end
+# with the run.
+helpers=()
+cleanup() {
+  kill "${helpers[@]}" "$wm" "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+
+app_pid=
+window=
+# Starts the program with the given environment assignments and waits for its
+# main window.
+start_app() {
+  env "$@" "$exe" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=$(xdotool search --sync --onlyvisible --pid "$app_pid" --name 'Tallymint' | head -n 1)
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  sleep 0.5
+}
+
+# Waits for the program to end and checks its exit code.
+expect_exit() {
+  local want="$1" what="$2" code=0
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    fail "$what: the program is still running"
+    kill -KILL "$app_pid"
+  fi
+  wait "$app_pid" || code=$?
+  [[ "$code" == "$want" ]] && pass "$what: exit code $code" || fail "$what: exit code $code, expected $want"
+}
+
+expect_running() {
+  kill -0 "$app_pid" 2>/dev/null && pass "$1: still running" || fail "$1: the program ended"
+}
+
+ini_value() { sed -n "s/^$1=//p" "$ini" | tr -d '\r'; }
+
+expect_ini() {
+  local key="$1" want="$2" got
+  got=$(ini_value "$key")
+  [[ "$got" == "$want" ]] && pass "$key=$want" || fail "$key is '$got', expected '$want'"
+}
+
+# A visible window of the program with exactly this title, or nothing.
+window_named() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return; }
+  done
+}
+
+# Waits until a visible window of the program has exactly this title.
+wait_for_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(window_named "$1")
+    [[ -n "$id" ]] && { echo "$id"; return; }
+    sleep 0.1
+  done
+}
+
+# The text of the focused edit, whose whole text is selected on entry.
+focused_text() {
+  xdotool key ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+expect_shown() {
+  local got
+  got=$(focused_text)
+  [[ "$got" == "$2" ]] && pass "$1 shows $2" || fail "$1 shows '$got', expected '$2'"
+}
+
+screenshot() { import -window root "$screens/$1.png" 2>/dev/null || xwd -root -silent >"$screens/$1.xwd"; }
+
+# Types into the focused edit, replacing the selected text, then tabs on.
+type_field() {
+  xdotool type --delay 20 -- "$1"
+  xdotool key Tab
+}
+
+# The ordinary trade: 1000 shares at 10.00 baht, commission 0.2 %, VAT 7 %,
+# typed from EditBuyUnit on.
+type_ordinary_trade() {
+  type_field 1000      # EditBuyUnit, mirrored to EditSellUnit
+  type_field 10.00     # EditBuyPrice
+  type_field 0.2       # EditBuyCom
+  type_field 7         # EditBuyTax
+}
+
+# Client-area coordinates of the centre of each command button.
+click_button() {
+  local y
+  case "$1" in
+    zero) y=32 ;; profit) y=204 ;; sellprice) y=374 ;;
+  esac
+  xdotool mousemove --window "$window" 465 "$y" click 1
+  sleep 0.3
+}
+
+# Prints "left top width height" of a window's client area on the screen.
+client_geometry() {
+  xwininfo -id "$1" |
+    sed -n 's/.*Absolute upper-left [XY]: *//p; s/.*Width: *//p; s/.*Height: *//p' | tr '\n' ' '
+}
+
+# Prints "left right top bottom" of the frame the window manager drew.
+frame_extents() { xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
+
+# Ends the script with the summary.
+finish() {
+  echo "$(basename "$0"): $passes checks passed, $failures failed"
+  [[ "$failures" -eq 0 ]]
+}
