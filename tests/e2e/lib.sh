@@ -93,6 +93,18 @@ wait_for_window() {
   done
 }
 
+# The error box: a window of the program besides the main window, captioned
+# with the application title.
+wait_for_box() {
+  local id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" --name 'Tallymint' 2>/dev/null); do
+      [[ "$id" != "$window" ]] && { echo "$id"; return; }
+    done
+    sleep 0.1
+  done
+}
+
 # The text of the focused edit, whose whole text is selected on entry.
 focused_text() {
   xdotool key ctrl+c

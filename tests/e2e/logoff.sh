@@ -48,18 +48,6 @@ start_in_session() {
   sm_wait_for registered || fail "the program did not register with the session manager"
 }
 
-# The error box: a window of the program besides the main window, captioned
-# with the application title.
-wait_for_box() {
-  local id
-  for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" --name 'Tallymint' 2>/dev/null); do
-      [[ "$id" != "$window" ]] && { echo "$id"; return; }
-    done
-    sleep 0.1
-  done
-}
-
 echo "== yes after a good save, then the end of the session: no second write"
 start_session_manager
 rm -rf "$ini"
@@ -74,6 +62,20 @@ rm -rf "$ini"
 sm_send die
 expect_exit 0 "end of the session"
 [[ ! -e "$ini" ]] && pass "no second write at the end of the session" || fail "the file was written again at the end of the session"
+stop_session_manager
+
+echo "== yes after a good save, then the desktop ends the session by SIGTERM: no second write"
+start_session_manager
+rm -rf "$ini"
+start_in_session
+type_field 750
+sm_send save
+expect_reported 'save-done success=1'
+expect_ini EditBuyUnit 750
+rm -rf "$ini"
+kill -TERM "$app_pid"
+expect_exit 0 "SIGTERM after the yes"
+[[ ! -e "$ini" ]] && pass "no second write on the SIGTERM after the yes" || fail "the file was written again on the SIGTERM"
 stop_session_manager
 
 echo "== no after a failed save: the box, with the manager's leave; the log-off is called off"
