@@ -16,8 +16,8 @@
 #include "tallymint/trade.h"
 #include "tallymint/window_placement.h"
 
-QString SettingsFileName;
-QString ExeExtension;
+QByteArray SettingsFileName;
+QByteArray ExeExtension;
 TForm1* Form1 = nullptr;
 
 using tallymint::Field;
@@ -112,8 +112,8 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
   const TForm1& form_;
 };
 
-TForm1::TForm1(const QString& executablePath)
-    : executablePath_(executablePath), fields_(std::make_unique<EditFields>(*this)) {
+TForm1::TForm1(QByteArray executablePath)
+    : executablePath_(std::move(executablePath)), fields_(std::make_unique<EditFields>(*this)) {
   Form1 = this;
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
@@ -249,13 +249,13 @@ void TForm1::FormCreate(QObject*) {
   setWindowTitle(QGuiApplication::applicationDisplayName());
   ExeExtension = tallymint::ExecutableExtension(executablePath_);
   SettingsFileName = tallymint::SettingsPathFor(executablePath_, ExeExtension);
-  tallymint::LoadFields(SettingsFileName, [this](Field field, const QString& text) {
+  tallymint::SettingsFile(SettingsFileName).Load([this](Field field, const QString& text) {
     SetTextIfDifferent(FieldEdit(field), text);
   });
 }
 
 void TForm1::FormCloseQuery(QObject*, bool&) {
-  tallymint::SaveFields(SettingsFileName, [this](Field field) { return FieldEdit(field)->text(); });
+  tallymint::SettingsFile(SettingsFileName).Save([this](Field field) { return FieldEdit(field)->text(); });
 }
 
 void TForm1::ButtonFindZeroClick(QObject*) { tallymint::FindZero(*fields_); }

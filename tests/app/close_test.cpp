@@ -66,18 +66,6 @@ TEST_F(CloseTest, TerminationSignalsCloseTheWindowByTheSamePath) {
   }
 }
 
-// Whether the process has a handler for the signal, from its status in /proc.
-bool Catches(qint64 pid, int signal) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("SigCgt:")) {
-      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1u;
-    }
-  }
-  return false;
-}
-
 TEST_F(CloseTest, TheProgramSavesAndExitsWithCodeZeroOnSigterm) {
   // A copy of the program keeps its settings file in the test's own folder.
   const QString program = ExecutablePath();

@@ -1,10 +1,14 @@
 #include "window_fixture.h"
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextStream>
@@ -36,6 +40,33 @@ std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
   return seen;
 }
 
+bool StartProgram(QProcess& child, const QString& program) {
+  child.start(program, {});
+  return child.waitForStarted() &&
+         QTest::qWaitFor([&] { return Catches(child.processId(), SIGTERM); }, 20000);
+}
+
+bool Catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigCgt:")) {
+      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1u;
+    }
+  }
+  return false;
+}
+
+int Terminate(QProcess& child) {
+  ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+  if (!child.waitForFinished(20000)) {
+    child.kill();
+    child.waitForFinished();
+    return -1;
+  }
+  return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
 void Click(QWidget* widget, Qt::MouseButton button) {
   // Through the window, as the window system delivers it: to the control
   // under the pointer, and not at all while a modal box blocks the window.
@@ -55,7 +86,7 @@ void WindowTest::WriteSettings(const QByteArray& text) const {
 }
 
 TForm1& WindowTest::Open() {
-  form_ = std::make_unique<TForm1>(ExecutablePath());
+  form_ = std::make_unique<TForm1>(QFile::encodeName(ExecutablePath()));
   form_->Present();
   EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   return *form_;
@@ -70,7 +101,7 @@ void WindowTest::EnterOrdinaryTrade() {
 
 int RunBreakEvenChild() {
   QTemporaryDir folder;
-  TForm1 form(folder.filePath(QStringLiteral("tallymint")));
+  TForm1 form(QFile::encodeName(folder.filePath(QStringLiteral("tallymint"))));
   form.Present();
   form.EditBuyUnit->setText(QStringLiteral("1000"));
   form.EditBuyPrice->setText(QStringLiteral("10,00"));
