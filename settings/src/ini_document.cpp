@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
 namespace tallymint::ini {
 namespace {
@@ -17,8 +18,9 @@ QByteArrayView Trimmed(QByteArrayView text) {
   return text;
 }
 
+// Lengths first: most lines of a long file name no key of interest.
 bool NamesMatch(QByteArrayView a, QByteArrayView b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // "[name]" gives name; a header without its closing bracket still opens a
@@ -110,10 +112,29 @@ QString CutToLength(QString text, qsizetype maxLength) {
   return text;
 }
 
-// Where the line that starts at `start` ends, before its line ending.
-qsizetype LineEnd(QByteArrayView bytes, qsizetype start) {
-  return std::find_if(bytes.begin() + start, bytes.end(), IsLineEnd) - bytes.begin();
-}
+// Finds where each line ends, before its line ending, with memchr. The next
+// LF is remembered until the lines pass it, so a file whose lines end in a
+// lone CR is not searched to its end for every line: each byte is looked
+// at a bounded number of times.
+class LineEnds {
+ public:
+  explicit LineEnds(QByteArrayView bytes) : bytes_(bytes) {}
+
+  qsizetype From(qsizetype start) {
+    if (nextLf_ < start) nextLf_ = Find('\n', start, bytes_.size());
+    return Find('\r', start, nextLf_);
+  }
+
+ private:
+  // The first c in [start, end), or end.
+  qsizetype Find(char c, qsizetype start, qsizetype end) const {
+    const void* found = std::memchr(bytes_.data() + start, c, static_cast<std::size_t>(end - start));
+    return found ? static_cast<const char*>(found) - bytes_.data() : end;
+  }
+
+  QByteArrayView bytes_;
+  qsizetype nextLf_ = -1;
+};
 
 qsizetype LineEndingSize(QByteArrayView bytes, qsizetype end) {
   if (end >= bytes.size()) return 0;
@@ -156,11 +177,12 @@ Document::Document(QByteArray bytes, QByteArrayView section, const QList<QByteAr
 
 void Document::Scan(QByteArrayView name) {
   const QByteArrayView all = bytes_;
-  const qsizetype firstEnd = LineEnd(all, 0);
+  LineEnds lineEnds(all);
+  const qsizetype firstEnd = lineEnds.From(0);
   if (const qsizetype size = LineEndingSize(all, firstEnd)) newline_ = all.sliced(firstEnd, size).toByteArray();
   bool inSection = false;
   for (qsizetype start = 0; start < all.size();) {
-    const qsizetype end = LineEnd(all, start);
+    const qsizetype end = lineEnds.From(start);
     const qsizetype next = end + LineEndingSize(all, end);
     QByteArrayView text = all.sliced(start, end - start);
     if (start == 0 && text.startsWith(kByteOrderMark)) text = text.sliced(kByteOrderMark.size());

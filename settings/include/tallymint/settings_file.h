@@ -69,12 +69,13 @@ class SettingsFile {
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
   // Writes all eleven keys, each the field's text exactly; other sections,
-  // keys and comments stay byte for byte. How the file is replaced, and
-  // what a failure leaves, is RewriteRegularFile's (file_access.h): the
-  // previous file stays whole, but where the folder forbids new files the
-  // file is written in place. Raises ESettingsWriteError when the file
-  // cannot be written completely, including a file with no write bit (for
-  // root too).
+  // keys and comments stay byte for byte. The file is replaced whole by
+  // renaming, so a failed or interrupted save leaves the previous file.
+  // Where the folder forbids new files but the file may be written, it is
+  // written in place: a failure such as a full disk still leaves the
+  // previous file, but a save killed midway can leave it torn. Raises
+  // ESettingsWriteError when the file cannot be written completely,
+  // including a file with no write bit (for root too).
   void Save(const std::function<QString(Field)>& fieldText) const;
 
  private:
