@@ -130,7 +130,8 @@ std::optional<Temporary> CreateBeside(const QByteArray& path, mode_t mode) {
   const QByteArray stem = path.first(nameStart) + '.' + path.sliced(nameStart).left(kMaxTemporaryStem) + '.';
   for (;;) {
     const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    Descriptor file(::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    Descriptor file(::open(candidate.constData(), kNewOnly, mode));
     if (file.IsOpen()) return Temporary{std::move(file), candidate};
     if (errno != EEXIST) return std::nullopt;
   }
@@ -267,7 +268,8 @@ std::optional<QByteArray> ReadRegularFile(const QByteArray& path) {
 bool RewriteRegularFile(const QByteArray& path, const Update& update) {
   for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
     const auto atPath = LinkStatusOf(path);
-    if (!atPath && errno == ENOENT) return ReplaceWhole(path, nullptr, update(std::nullopt)) == Outcome::Written;
+    if (!atPath && errno == ENOENT)
+      return ReplaceWhole(path, nullptr, update(std::nullopt)) == Outcome::Written;
     if (!atPath || !IsWritableRegular(*atPath)) return false;
     if (const auto written = RewritePresent(path, update)) return *written;
   }

@@ -128,6 +128,8 @@ class LineEnds {
  private:
   // The first c in [start, end), or end.
   qsizetype Find(char c, qsizetype start, qsizetype end) const {
+    // An empty text may have no storage at all, which memchr must not see.
+    if (start >= end) return end;
     const void* found = std::memchr(bytes_.data() + start, c, static_cast<std::size_t>(end - start));
     return found ? static_cast<const char*>(found) - bytes_.data() : end;
   }
@@ -179,7 +181,8 @@ void Document::Scan(QByteArrayView name) {
   const QByteArrayView all = bytes_;
   LineEnds lineEnds(all);
   const qsizetype firstEnd = lineEnds.From(0);
-  if (const qsizetype size = LineEndingSize(all, firstEnd)) newline_ = all.sliced(firstEnd, size).toByteArray();
+  if (const qsizetype size = LineEndingSize(all, firstEnd))
+    newline_ = all.sliced(firstEnd, size).toByteArray();
   bool inSection = false;
   for (qsizetype start = 0; start < all.size();) {
     const qsizetype end = lineEnds.From(start);

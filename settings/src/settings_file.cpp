@@ -65,7 +65,8 @@ QByteArray ExecutableExtension(QByteArrayView exePath) {
 QByteArray SettingsPathFor(QByteArrayView exePath, QByteArrayView extension) {
   // An executable named *.ini keeps its name whole, or the settings would
   // overwrite the program.
-  const bool keepWhole = extension.isEmpty() || extension.compare(QByteArrayView(kSettingsSuffix), Qt::CaseInsensitive) == 0;
+  const bool keepWhole =
+      extension.isEmpty() || extension.compare(QByteArrayView(kSettingsSuffix), Qt::CaseInsensitive) == 0;
   return (keepWhole ? exePath : exePath.chopped(extension.size())).toByteArray() + kSettingsSuffix;
 }
 
@@ -92,8 +93,9 @@ SettingsFile::SettingsFile(QByteArray path, QList<QByteArray> installPrefixes)
 // a copy per user; this does the same, for the settings file alone.
 bool SettingsFile::IsInstalledCopy() const {
   const QByteArray folder = files::FolderOf(path_);
+  const QByteArray within = folder + '/';
   const bool underPrefix = std::any_of(installPrefixes_.begin(), installPrefixes_.end(),
-                                       [&](const QByteArray& prefix) { return (folder + '/').startsWith(prefix); });
+                                       [&](const QByteArray& prefix) { return within.startsWith(prefix); });
   return underPrefix && !files::MayWriteFolder(folder);
 }
 

@@ -272,7 +272,8 @@ TEST_F(SettingsFileTest, ResavingAValueThatIsNotUtf8KeepsItsReplacementsAndEvery
   WriteBytes(path_, other + "[Data]\nEditBuyPrice=\xE0\xB8\n");
   Save(path_, Load(path_));
   const QByteArray bytes = ReadBytes(path_);
-  EXPECT_TRUE(bytes.startsWith(other + "[Data]\nEditBuyPrice=\xEF\xBF\xBD\xEF\xBF\xBD\n")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.startsWith(other + "[Data]\nEditBuyPrice=\xEF\xBF\xBD\xEF\xBF\xBD\n"))
+      << bytes.toStdString();
 }
 
 TEST_F(SettingsFileTest, ALoneCarriageReturnEndsALineAndEndsTheLinesAdded) {

@@ -39,8 +39,8 @@ void Print(const QByteArray& bytes) {
 
 SettingsFile FileOf(const std::vector<QByteArray>& arguments, std::size_t prefixesFrom) {
   if (arguments.size() <= prefixesFrom) return SettingsFile(arguments[1]);
-  return SettingsFile(arguments[1], QList<QByteArray>(arguments.begin() + static_cast<std::ptrdiff_t>(prefixesFrom),
-                                                      arguments.end()));
+  const auto prefixes = arguments.begin() + static_cast<std::ptrdiff_t>(prefixesFrom);
+  return SettingsFile(arguments[1], QList<QByteArray>(prefixes, arguments.end()));
 }
 
 int Save(const SettingsFile& file, const QString& text) {

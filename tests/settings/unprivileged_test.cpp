@@ -103,7 +103,8 @@ TEST_F(UnprivilegedSaveTest, InPlaceSavesWaitForEachOtherAndKeepWhatTheOtherWrot
   ASSERT_TRUE(second->waitForStarted());
   const bool waiting = WaitUntil([&] { return HoldsOpen(second->processId(), path); });
   const QByteArray firstWrote = "[Data]\nEditBuyUnit=1\n[Other]\nadded=by the first copy\n";
-  EXPECT_EQ(::pwrite(first, firstWrote.constData(), static_cast<size_t>(firstWrote.size()), 0), firstWrote.size());
+  EXPECT_EQ(::pwrite(first, firstWrote.constData(), static_cast<size_t>(firstWrote.size()), 0),
+            firstWrote.size());
   ::close(first);
 
   const auto outcome = Finish(*second);
@@ -181,7 +182,8 @@ TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKept
     const auto save = RunProbe(QStringList{"save", beside, "4242"} + prefix, config);
     ASSERT_TRUE(save.has_value());
     const bool saved = c.outcome == Outcome::SavedBeside || c.outcome == Outcome::SavedPerUser;
-    const QString target = c.outcome == Outcome::SavedBeside || c.outcome == Outcome::BesideFails ? beside : perUser;
+    const bool besideIsTheTarget = c.outcome == Outcome::SavedBeside || c.outcome == Outcome::BesideFails;
+    const QString target = besideIsTheTarget ? beside : perUser;
     if (!saved) {
       EXPECT_EQ(save->exitCode, 2);
       EXPECT_EQ(save->output, "Unable to write to " + target);
