@@ -41,12 +41,14 @@ bool HoldsOpen(qint64 pid, const QString& path) {
 
 class UnprivilegedSaveTest : public ProbeTest {
  protected:
-  QString LockedFolderWithFile(const QByteArray& content) {
-    const QString folder = NewFolder("locked");
+  // A settings file that the probe's user may write, in a folder that the
+  // user may write (so the file is replaced whole) or not (written in place).
+  QString FileInFolder(const QString& name, bool folderLocked, const QByteArray& content) {
+    const QString folder = FolderOfProbeUser(name);
     const QString path = folder + "/tallymint.ini";
     WriteBytes(path, content);
     OpenToEveryone(path);
-    Lock(folder);
+    if (folderLocked) Lock(folder);
     return path;
   }
 };
@@ -63,7 +65,7 @@ TEST_F(UnprivilegedSaveTest, MissingFileInAFolderTheUserMayNotWriteFails) {
 }
 
 TEST_F(UnprivilegedSaveTest, WritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
-  const QString path = LockedFolderWithFile("[Keep]\nk=v\n[Data]\nEditBuyUnit=1\n");
+  const QString path = FileInFolder("locked", true, "[Keep]\nk=v\n[Data]\nEditBuyUnit=1\n");
   const auto outcome = RunProbe({"save", path, "4242"});
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
@@ -93,26 +95,29 @@ TEST_F(UnprivilegedSaveTest, FileTheUserMayNotWriteFailsInAWritableFolder) {
 // starts from what the first wrote, so neither loses the other's lines and
 // their bytes never interleave. The test plays the first copy by holding
 // the file's lock while it rewrites the file.
-TEST_F(UnprivilegedSaveTest, InPlaceSavesWaitForEachOtherAndKeepWhatTheOtherWrote) {
-  const QString path = LockedFolderWithFile("[Data]\nEditBuyUnit=1\n");
-  const int first = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(first, 0);
-  ASSERT_EQ(::flock(first, LOCK_EX), 0);
+TEST_F(UnprivilegedSaveTest, SavesWaitForEachOtherAndKeepWhatTheOtherWrote) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "written in place" : "replaced whole");
+    const QString path = FileInFolder(inPlace ? "locked" : "open", inPlace, "[Data]\nEditBuyUnit=1\n");
+    const int first = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(::flock(first, LOCK_EX), 0);
 
-  const auto second = StartProbe({"save", path, "4242"}, {});
-  ASSERT_TRUE(second->waitForStarted());
-  const bool waiting = WaitUntil([&] { return HoldsOpen(second->processId(), path); });
-  const QByteArray firstWrote = "[Data]\nEditBuyUnit=1\n[Other]\nadded=by the first copy\n";
-  EXPECT_EQ(::pwrite(first, firstWrote.constData(), static_cast<size_t>(firstWrote.size()), 0),
-            firstWrote.size());
-  ::close(first);
+    const auto second = StartProbe({"save", path, "4242"}, {});
+    ASSERT_TRUE(second->waitForStarted());
+    const bool waiting = WaitUntil([&] { return HoldsOpen(second->processId(), path); });
+    const QByteArray firstWrote = "[Data]\nEditBuyUnit=1\n[Other]\nadded=by the first copy\n";
+    EXPECT_EQ(::pwrite(first, firstWrote.constData(), static_cast<size_t>(firstWrote.size()), 0),
+              firstWrote.size());
+    ::close(first);
 
-  const auto outcome = Finish(*second);
-  ASSERT_TRUE(waiting) << "the second save never opened the file";
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
-  EXPECT_EQ(Load(path), Filled("4242"));
-  EXPECT_TRUE(ReadBytes(path).contains("[Other]\nadded=by the first copy\n"));
+    const auto outcome = Finish(*second);
+    ASSERT_TRUE(waiting) << "the second save never opened the file";
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
+    EXPECT_EQ(Load(path), Filled("4242"));
+    EXPECT_TRUE(ReadBytes(path).contains("[Other]\nadded=by the first copy\n"));
+  }
 }
 
 // Writing in place once cut the file first and then found the disk full.
