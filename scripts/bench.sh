@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --test
 scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DTALLYMINT_TESTS=OFF -DTALLYMINT_WINDOW=ON
 build-bench/bench/bench_calc "$@"
+build-bench/bench/bench_settings "$@"
+QT_QPA_PLATFORM=offscreen build-bench/bench/window/bench_window "$@"
 # Start-up is measured on a bare X server: no window manager between the
 # program and the map of its window.
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d /tmp/tallymint-xdg.XXXXXX)}"

@@ -18,8 +18,8 @@
 #include "tallymint/window_frame.h"
 #include "tallymint/window_placement.h"
 
-QString SettingsFileName;
-QString ExeExtension;
+QByteArray SettingsFileName;
+QByteArray ExeExtension;
 TForm1* Form1 = nullptr;
 
 using tallymint::Field;
@@ -29,10 +29,6 @@ namespace {
 constexpr QSize kClientSize{553, 425};
 constexpr QSize kEditSize{120, 21};
 constexpr QSize kButtonSize{150, 25};
-// The longest text a field takes, as the settings file keeps no longer one.
-// A number is never near it, and a field of megabytes made every click and
-// the idle caret lay out the whole text again.
-constexpr int kLongestFieldText = 2047;
 // The application object keeps no more of its title than this.
 constexpr qsizetype kTitleLimit = 255;
 
@@ -74,7 +70,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(QRect(position, kEditSize));
   edit->setEnabled(role == EditRole::Input);
-  edit->setMaxLength(kLongestFieldText);
+  edit->setMaxLength(static_cast<int>(tallymint::kLongestFieldText));
   return edit;
 }
 
@@ -125,8 +121,8 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
   const TForm1& form_;
 };
 
-TForm1::TForm1(const QString& executablePath)
-    : executablePath_(executablePath), fields_(std::make_unique<EditFields>(*this)) {
+TForm1::TForm1(QByteArray executablePath)
+    : executablePath_(std::move(executablePath)), fields_(std::make_unique<EditFields>(*this)) {
   Form1 = this;
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
@@ -280,13 +276,13 @@ void TForm1::FormCreate(QObject*) {
   setWindowTitle(QGuiApplication::applicationDisplayName());
   ExeExtension = tallymint::ExecutableExtension(executablePath_);
   SettingsFileName = tallymint::SettingsPathFor(executablePath_, ExeExtension);
-  tallymint::LoadFields(SettingsFileName, [this](Field field, const QString& text) {
+  tallymint::SettingsFile(SettingsFileName).Load([this](Field field, const QString& text) {
     SetTextIfDifferent(FieldEdit(field), text);
   });
 }
 
 void TForm1::FormCloseQuery(QObject*, bool&) {
-  tallymint::SaveFields(SettingsFileName, [this](Field field) { return FieldEdit(field)->text(); });
+  tallymint::SettingsFile(SettingsFileName).Save([this](Field field) { return FieldEdit(field)->text(); });
 }
 
 void TForm1::ButtonFindZeroClick(QObject*) { tallymint::FindZero(*fields_); }

@@ -25,7 +25,7 @@ constexpr int kPasted[] = {2047, 1 << 20};
 // A window whose settings file lies in a scratch folder.
 struct Window {
   QTemporaryDir folder;
-  TForm1 form{folder.filePath(QStringLiteral("tallymint"))};
+  TForm1 form{QFile::encodeName(folder.filePath(QStringLiteral("tallymint")))};
   Window() { form.Present(); }
 };
 

@@ -1,10 +1,14 @@
-// The text of an INI file as lines, so that one value can be read or
-// replaced while every other line stays byte for byte as it was: comments,
-// other sections, unknown keys, line endings and a byte-order mark.
+// One section of an INI text, found in a single pass over its bytes, so that
+// some of its values can be read or replaced while every other byte stays as
+// it was: comments, other sections, unknown keys, line endings and a
+// byte-order mark. The document keeps the bytes and the places of the few
+// lines that matter, never a copy per line, so a file of millions of lines
+// costs little more than its size.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -17,43 +21,56 @@ namespace tallymint::ini {
 // quotes with \\, \", \n and \r escaped.
 QByteArray EncodeValue(const QString& text);
 
-// The text of what follows "key=": outer blanks dropped, and a value wholly
+// The text of what follows "key=", at most maxLength UTF-16 units of it
+// (never half of a surrogate pair): outer blanks dropped, and a value wholly
 // in double quotes unquoted. Anything else is the text exactly as written,
-// such as an unquoted 10,021.40.
-QString DecodeValue(QByteArrayView stored);
+// such as an unquoted 10,021.40. Each byte that is not part of valid UTF-8
+// becomes U+FFFD.
+QString DecodeValue(QByteArrayView stored, qsizetype maxLength);
 
 class Document {
  public:
-  explicit Document(const QByteArray& bytes);
+  // Finds the first section named `section` and in it the first line of
+  // each of `keys`; names match without regard to letter case, as Windows
+  // INI files do. A lone CR, a LF and a CR LF each end a line.
+  Document(QByteArray bytes, QByteArrayView section, const QList<QByteArray>& keys);
 
-  // The value of the first such key in the first such section; section and
-  // key names match without regard to letter case, as Windows INI files do.
-  std::optional<QString> value(QByteArrayView section, QByteArrayView key) const;
+  // What follows "key=" on the key's line, as stored; key is one of those
+  // given to the constructor.
+  std::optional<QByteArrayView> StoredValue(QByteArrayView key) const;
 
   // Replaces the key's line, or adds it after the section's last key, or
-  // adds the section at the end.
-  void setValue(QByteArrayView section, QByteArrayView key, const QString& text);
+  // adds the section at the end of the text.
+  void SetValue(QByteArrayView key, const QString& text);
 
-  QByteArray bytes() const;
+  // The whole text with the values set.
+  QByteArray Bytes() const;
 
  private:
-  struct Line {
-    QByteArray text;    // without its line ending
-    QByteArray ending;  // "\n", "\r\n", or "" for a last line without one
+  struct LineSpan {
+    qsizetype start = 0;
+    qsizetype end = 0;  // where the line ending (if any) begins
   };
-  struct Range {
-    std::size_t first;  // the section's header
-    std::size_t end;    // the next header, or the end of the file
+  struct KeySlot {
+    QByteArray key;
+    std::optional<LineSpan> line;
+    std::optional<QByteArray> newLine;
+    QByteArrayView value;  // what follows '=' on the line
+  };
+  struct Section {
+    qsizetype insertAt = 0;      // just after the section's last key line
+    bool lineEndBefore = true;   // whether a line ending precedes insertAt
   };
 
-  std::optional<Range> findSection(QByteArrayView section) const;
-  std::optional<std::size_t> findKey(Range range, QByteArrayView key) const;
-  std::size_t lastKeyLine(Range range) const;
-  QByteArrayView content(std::size_t index) const;
-  void insertLine(std::size_t index, const QByteArray& text);
+  void Scan(QByteArrayView name);
+  std::size_t SlotIndex(QByteArrayView key) const;
+  QByteArray AddedLines() const;
 
-  std::vector<Line> lines_;
-  QByteArray newline_ = "\n";  // the file's own line ending, for added lines
+  QByteArray bytes_;
+  std::vector<KeySlot> slots_;
+  std::optional<Section> section_;
+  QByteArray sectionName_;
+  QByteArray newline_ = "\n";  // the text's own line ending, for added lines
 };
 
 }  // namespace tallymint::ini

@@ -1,76 +1,71 @@
 #include "tallymint/settings_file.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QStandardPaths>
+#include <algorithm>
+#include <optional>
 
+#include "file_access.h"
 #include "ini_document.h"
 
 namespace tallymint {
 namespace {
 
 constexpr QByteArrayView kSection = "Data";
-// The longest value a field receives from the file.
-constexpr qsizetype kMaxValueLength = 2047;
-const QString kSettingsSuffix = QStringLiteral(".ini");
+constexpr char kSettingsSuffix[] = ".ini";
 
-QByteArrayView KeyOf(Field field) {
+QByteArray KeyOf(Field field) {
   const std::string_view name = FieldName(field);
-  return QByteArrayView(name.data(), static_cast<qsizetype>(name.size()));
+  return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-QString CutToMaxLength(QString text) {
-  if (text.size() <= kMaxValueLength) return text;
-  text.truncate(kMaxValueLength);
-  // Never leave half of a character outside the Basic Multilingual Plane.
-  if (text.back().isHighSurrogate()) text.chop(1);
-  return text;
+QList<QByteArray> AllKeys() {
+  QList<QByteArray> keys;
+  for (const Field field : kAllFields) keys << KeyOf(field);
+  return keys;
 }
 
-// A file with no write bit is write-protected for everyone; root included,
-// whom the system itself would let write it.
-bool IsWriteProtected(const QFileInfo& file) {
-  constexpr auto kAnyWrite =
-      QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  return file.exists() && !(file.permissions() & kAnyWrite);
-}
+bool IsAbsolute(QByteArrayView path) { return path.startsWith('/'); }
 
-// The present content, so other sections and keys survive the save; a file
-// that exists but cannot be read cannot be saved without losing them.
-QByteArray ReadForUpdate(const QString& path) {
-  if (!QFileInfo::exists(path)) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw ESettingsWriteError(path);
-  return file.readAll();
-}
-
-// Written beside the file and renamed over it, so a failed or interrupted
-// save leaves the previous file whole. Where the folder forbids new files
-// but the file itself may be written, it is written in place.
-void WriteWhole(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw ESettingsWriteError(path);
+// The content of the settings file at path; empty for anything that is not
+// a regular file that may be read, or that only another user's link leads to.
+QByteArray ReadStored(const QByteArray& path) {
+  if (!IsAbsolute(path)) return {};
+  const auto resolved = files::FollowTrustedLinks(path);
+  if (!resolved) return {};
+  return files::ReadRegularFile(*resolved).value_or(QByteArray());
 }
 
 }  // namespace
 
-ESettingsWriteError::ESettingsWriteError(const QString& path)
-    : Failure("ESettingsWriteError", QStringLiteral("Unable to write to %1").arg(path).toStdString()) {}
+ESettingsWriteError::ESettingsWriteError(const QByteArray& path)
+    : Failure("ESettingsWriteError",
+              QStringLiteral("Unable to write to %1").arg(QFile::decodeName(path)).toStdString()) {}
 
-QString ExecutableExtension(const QString& exePath) {
-  const qsizetype nameStart = exePath.lastIndexOf(u'/') + 1;
-  const qsizetype dot = exePath.lastIndexOf(u'.');
-  // A name that starts with its only dot is a hidden file, not an extension.
-  return dot > nameStart ? exePath.sliced(dot) : QString();
+QByteArray RunningExecutablePath() {
+  const QByteArray self = "/proc/self/exe";
+  QByteArray path = files::ReadLink(self);
+  // A program file replaced or removed while it runs (an upgrade) shows as
+  // "<path> (deleted)"; its settings still lie beside <path>. A file that
+  // really has such a name is the running file itself.
+  constexpr QByteArrayView kDeleted = " (deleted)";
+  if (path.endsWith(kDeleted) && !files::IsSameFile(path, self)) path.chop(kDeleted.size());
+  return path;
 }
 
-QString SettingsPathFor(const QString& exePath, const QString& extension) {
+QByteArray ExecutableExtension(QByteArrayView exePath) {
+  const qsizetype nameStart = exePath.lastIndexOf('/') + 1;
+  const qsizetype dot = exePath.lastIndexOf('.');
+  // A name that starts with its only dot is a hidden file, not an extension.
+  return dot > nameStart ? exePath.sliced(dot).toByteArray() : QByteArray();
+}
+
+QByteArray SettingsPathFor(QByteArrayView exePath, QByteArrayView extension) {
   // An executable named *.ini keeps its name whole, or the settings would
   // overwrite the program.
-  const bool keepWhole = extension.isEmpty() || extension.compare(kSettingsSuffix, Qt::CaseInsensitive) == 0;
-  return (keepWhole ? exePath : exePath.chopped(extension.size())) + kSettingsSuffix;
+  const bool keepWhole =
+      extension.isEmpty() || extension.compare(QByteArrayView(kSettingsSuffix), Qt::CaseInsensitive) == 0;
+  return (keepWhole ? exePath : exePath.chopped(extension.size())).toByteArray() + kSettingsSuffix;
 }
 
 QString DefaultFieldText(Field field) {
@@ -86,21 +81,57 @@ QString DefaultFieldText(Field field) {
   }
 }
 
-void LoadFields(const QString& path,
-                const std::function<void(Field, const QString&)>& setField) {
-  QFile file(path);
-  const ini::Document document(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+SettingsFile::SettingsFile(QByteArray path) : SettingsFile(std::move(path), {"/usr/", "/opt/"}) {}
+
+SettingsFile::SettingsFile(QByteArray path, QList<QByteArray> installPrefixes)
+    : path_(std::move(path)), installPrefixes_(std::move(installPrefixes)) {}
+
+// Where only the administrator may write, as in a system-wide install, the
+// desktops this program was first written for redirect a program's writes to
+// a copy per user; this does the same, for the settings file alone.
+bool SettingsFile::IsInstalledCopy() const {
+  const QByteArray folder = files::FolderOf(path_);
+  const QByteArray within = folder + '/';
+  const bool underPrefix = std::any_of(installPrefixes_.begin(), installPrefixes_.end(),
+                                       [&](const QByteArray& prefix) { return within.startsWith(prefix); });
+  return underPrefix && !files::MayWriteFolder(folder);
+}
+
+// Named after the whole settings path, so two installed copies keep apart.
+QByteArray SettingsFile::PerUserCopyPath() const {
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (config.isEmpty()) return {};
+  return QFile::encodeName(config) + "/tallymint" + path_;
+}
+
+void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField) const {
+  QByteArray source = path_;
+  if (IsInstalledCopy()) {
+    const QByteArray perUser = PerUserCopyPath();
+    if (!perUser.isEmpty() && files::Exists(perUser)) source = perUser;
+  }
+  const ini::Document document(ReadStored(source), kSection, AllKeys());
   for (const Field field : kAllFields) {
-    const auto stored = document.value(kSection, KeyOf(field));
-    setField(field, stored ? CutToMaxLength(*stored) : DefaultFieldText(field));
+    const auto stored = document.StoredValue(KeyOf(field));
+    setField(field, stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(field));
   }
 }
 
-void SaveFields(const QString& path, const std::function<QString(Field)>& fieldText) {
-  if (IsWriteProtected(QFileInfo(path))) throw ESettingsWriteError(path);
-  ini::Document document(ReadForUpdate(path));
-  for (const Field field : kAllFields) document.setValue(kSection, KeyOf(field), fieldText(field));
-  WriteWhole(path, document.bytes());
+void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
+  const bool installed = IsInstalledCopy();
+  const QByteArray target = installed ? PerUserCopyPath() : path_;
+  if (!IsAbsolute(target)) throw ESettingsWriteError(target.isEmpty() ? path_ : target);
+  if (installed && !files::MakeFolders(files::FolderOf(target))) throw ESettingsWriteError(target);
+
+  const auto update = [&](const std::optional<QByteArray>& present) {
+    // An installed copy's first save starts from the administrator's file.
+    ini::Document document(present ? *present : installed ? ReadStored(path_) : QByteArray(), kSection,
+                           AllKeys());
+    for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
+    return document.Bytes();
+  };
+  const auto resolved = files::FollowTrustedLinks(target);
+  if (!resolved || !files::RewriteRegularFile(*resolved, update)) throw ESettingsWriteError(target);
 }
 
 }  // namespace tallymint

@@ -70,18 +70,6 @@ TEST_F(CloseTest, ATerminationSaveShowsNoBoxAndGivesTheExitCode) {
   EXPECT_TRUE(form.isVisible());
 }
 
-// Whether the process has a handler for the signal, from its status in /proc.
-bool Catches(qint64 pid, int signal) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("SigCgt:")) {
-      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1u;
-    }
-  }
-  return false;
-}
-
 // The shipped program, in a folder of the test's own: every termination
 // signal saves and ends it, with exit code 0 after a good save, and 1 and the
 // message on standard error when the file cannot be written.

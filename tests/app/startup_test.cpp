@@ -39,7 +39,7 @@ TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
   FirstShowRecorder recorder;
   qApp->installEventFilter(&recorder);
 
-  form_ = std::make_unique<TForm1>(ExecutablePath());
+  form_ = std::make_unique<TForm1>(QFile::encodeName(ExecutablePath()));
   EXPECT_FALSE(recorder.shown) << "the window showed before FormCreate ended";
   EXPECT_FALSE(form_->isVisible());
   EXPECT_EQ(Form1, form_.get());
@@ -53,8 +53,8 @@ TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
   EXPECT_EQ(recorder.title, title);
   EXPECT_EQ(recorder.fieldTexts, (QStringList{"150", "12.5", "0.2", "7", "0", "0", "0", "0.2", "7",
                                               "0", "abc"}));
-  EXPECT_EQ(SettingsFileName, SettingsPath());
-  EXPECT_EQ(ExeExtension, QString());
+  EXPECT_EQ(SettingsFileName, QFile::encodeName(SettingsPath()));
+  EXPECT_EQ(ExeExtension, QByteArray());
 }
 
 TEST_F(StartupTest, WithoutSettingsFileFieldsGetTheirDefaultsAndNoFileIsCreated) {

@@ -1,10 +1,14 @@
 #include "window_fixture.h"
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextStream>
@@ -42,6 +46,33 @@ QStringList FieldTexts(const TForm1& form) {
   return texts;
 }
 
+bool StartProgram(QProcess& child, const QString& program) {
+  child.start(program, {});
+  return child.waitForStarted() &&
+         QTest::qWaitFor([&] { return Catches(child.processId(), SIGTERM); }, 20000);
+}
+
+bool Catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigCgt:")) {
+      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1u;
+    }
+  }
+  return false;
+}
+
+int Terminate(QProcess& child) {
+  ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+  if (!child.waitForFinished(20000)) {
+    child.kill();
+    child.waitForFinished();
+    return -1;
+  }
+  return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
 void Click(QWidget* widget, Qt::MouseButton button) {
   // Through the window, as the window system delivers it: to the control
   // under the pointer, and not at all while a modal box blocks the window.
@@ -61,7 +92,7 @@ void WindowTest::WriteSettings(const QByteArray& text) const {
 }
 
 TForm1& WindowTest::Open() {
-  form_ = std::make_unique<TForm1>(ExecutablePath());
+  form_ = std::make_unique<TForm1>(QFile::encodeName(ExecutablePath()));
   form_->Present();
   EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   return *form_;
@@ -76,7 +107,7 @@ void WindowTest::EnterOrdinaryTrade() {
 
 int RunBreakEvenChild() {
   QTemporaryDir folder;
-  TForm1 form(folder.filePath(QStringLiteral("tallymint")));
+  TForm1 form(QFile::encodeName(folder.filePath(QStringLiteral("tallymint"))));
   form.Present();
   form.EditBuyUnit->setText(QStringLiteral("1000"));
   form.EditBuyPrice->setText(QStringLiteral("10,00"));

@@ -16,6 +16,7 @@
 #include "tallymint/form1.h"
 
 class QLineEdit;
+class QProcess;
 
 QT_BEGIN_NAMESPACE
 // Failures print texts as text, not as arrays of UTF-16 units.
@@ -41,6 +42,17 @@ struct SeenBox {
 // given, runs while each box is still open.
 std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
                                  const std::function<void()>& whileShown = {});
+
+// Starts the program (a copy of the built one) and waits until it handles
+// SIGTERM, which it does once its window is up.
+bool StartProgram(QProcess& child, const QString& program);
+
+// Whether the process has a handler for the signal, from its status in /proc.
+bool Catches(qint64 pid, int signal);
+
+// Ends the program with SIGTERM, which closes its window by the ordinary
+// path: its exit code, or -1 when it did not end by itself.
+int Terminate(QProcess& child);
 
 // A press and release of the mouse button over the middle of the widget.
 void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);

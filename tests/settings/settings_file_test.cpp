@@ -1,95 +1,24 @@
-#include "tallymint/settings_file.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
-#include <array>
-#include <optional>
 #include <utility>
 #include <vector>
 
-QT_BEGIN_NAMESPACE
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "settings_test_support.h"
 
 namespace tallymint {
 namespace {
 
-using Texts = std::array<QString, kAllFields.size()>;
-
-constexpr std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
-
-QString KeyOf(Field field) {
-  const std::string_view name = FieldName(field);
-  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-// The texts in field order, as the window would hold them after loading.
-Texts Load(const QString& path) {
-  Texts texts;
-  LoadFields(path, [&](Field field, const QString& text) { texts[Index(field)] = text; });
-  return texts;
-}
-
-void Save(const QString& path, const Texts& texts) {
-  SaveFields(path, [&](Field field) { return texts[Index(field)]; });
-}
-
-std::optional<ESettingsWriteError> SaveFailure(const QString& path, const Texts& texts) {
-  try {
-    Save(path, texts);
-  } catch (const ESettingsWriteError& failure) {
-    return failure;
-  }
-  return std::nullopt;
-}
-
-void ExpectWriteFailure(const std::optional<ESettingsWriteError>& failure, const QString& path) {
-  ASSERT_TRUE(failure.has_value()) << "the save succeeded";
-  EXPECT_EQ(failure->Kind(), "ESettingsWriteError");
-  EXPECT_EQ(failure->Message(), "Unable to write to " + path.toStdString());
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-  return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-mode_t ModeOf(const QString& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
-  return status.st_mode & 07777;
-}
-
-const Texts kDefaults = {"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0"};
-const Texts kOrdinary = {"1000", "12.5", "0.2", "7", "12,526.75", "1000",
-                         "13.25", "0.157", "7", "13,227.24", "700.49"};
-
-class SettingsFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-  QTemporaryDir dir_;
-  const QString path_ = dir_.filePath("tallymint.ini");
-};
-
 TEST(SettingsPath, LiesBesideTheExecutableEndingInIni) {
   struct Case {
-    QString exe, extension, settings;
+    QByteArray exe, extension, settings;
   };
   const Case cases[] = {
       {"/opt/tallymint/tallymint", "", "/opt/tallymint/tallymint.ini"},
@@ -109,6 +38,9 @@ TEST(SettingsPath, LiesBesideTheExecutableEndingInIni) {
       {"/opt/TALLYMINT.INI", ".INI", "/opt/TALLYMINT.INI.ini"},
       // On Linux a backslash is part of a name.
       {"/opt/a.b\\calc", ".b\\calc", "/opt/a.ini"},
+      // Names are bytes: those that are not UTF-8 stay as they are.
+      {"/opt/d\xE9p\xF4t/tallymint", "", "/opt/d\xE9p\xF4t/tallymint.ini"},
+      {"/opt/\xFF.\xFE/calc.\xE0\xB8", ".\xE0\xB8", "/opt/\xFF.\xFE/calc.ini"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exe.toStdString());
@@ -121,7 +53,9 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaultsInOrderAndCreatesNothing) {
   const QString inMissingFolder = dir_.filePath("missing/tallymint.ini");
   for (const QString& path : {path_, inMissingFolder}) {
     std::vector<std::pair<Field, QString>> calls;
-    LoadFields(path, [&](Field field, const QString& text) { calls.emplace_back(field, text); });
+    SettingsFile(QFile::encodeName(path)).Load([&](Field field, const QString& text) {
+      calls.emplace_back(field, text);
+    });
     ASSERT_EQ(calls.size(), kAllFields.size());
     for (std::size_t i = 0; i < calls.size(); ++i) {
       EXPECT_EQ(calls[i].first, kAllFields[i]);
@@ -137,7 +71,7 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaultsInOrderAndCreatesNothing) {
 TEST_F(SettingsFileTest, BuyQuantityOnlyFileLeavesTheSellQuantityItsDefault) {
   WriteBytes(path_, "[Data]\nEditBuyUnit=100\n");
   Texts window = kOrdinary;
-  LoadFields(path_, [&](Field field, const QString& text) {
+  SettingsFile(QFile::encodeName(path_)).Load([&](Field field, const QString& text) {
     window[Index(field)] = text;
     if (field == Field::BuyUnit) window[Index(Field::SellUnit)] = text;
   });
@@ -282,8 +216,7 @@ TEST_F(SettingsFileTest, SaveReplacesTheFileWholeKeepingItsModeAndLeavingNothing
   Save(path_, kOrdinary);
   EXPECT_EQ(Load(path_), kOrdinary);
   EXPECT_EQ(ModeOf(path_), 0640u);
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{"tallymint.ini"});
+  EXPECT_EQ(Entries(dir_.path()), QStringList{"tallymint.ini"});
 }
 
 // Root passes every permission check, so these paths stop the save for
@@ -314,111 +247,97 @@ TEST_F(SettingsFileTest, WriteProtectedFileFailsTheSaveAndStaysIntactUntilUnprot
   EXPECT_TRUE(ReadBytes(path_).contains("[Keep]\nk=v\n"));
 }
 
-// Folder and file permissions, which root passes by, tried as a user whom
-// they stop: the test itself when it is not root, else "nobody" by setpriv.
-class UnprivilegedSaveTest : public SettingsFileTest {
- protected:
-  static constexpr int kNobody = 65534;
-  struct Outcome {
-    int exitCode;
-    QString output;
+// Whatever its place in the value, a byte that is not part of valid UTF-8
+// loads as U+FFFD: an incomplete sequence at the end is no exception.
+TEST_F(SettingsFileTest, BytesThatAreNotUtf8LoadAsReplacementCharactersWhereverTheyStand) {
+  const QString bad(QChar(0xFFFD));
+  const std::pair<QByteArray, QString> cases[] = {
+      {"\xE0\xB8", bad + bad},
+      {"\xF0\x9F\x98", bad + bad + bad},
+      {"12.5\xE0\xB8", "12.5" + bad + bad},
+      {"\xFF" "12.5", bad + "12.5"},
+      {"12\xC0\x80.5", "12" + bad + bad + ".5"},
+      {"\"  a\xE0\xB8\"", "  a" + bad + bad},
+      {"\xE0\xB8\x81\xE0\xB8", QString(u'ก') + bad + bad},
   };
-
-  void SetUp() override {
-    SettingsFileTest::SetUp();
-    asRoot_ = geteuid() == 0;
-    // The probe must lie where the other user can run it.
-    probe_ = dir_.filePath("save_probe");
-    ASSERT_TRUE(QFile::copy(TALLYMINT_SAVE_PROBE, probe_));
-    ASSERT_TRUE(QFile::setPermissions(dir_.path(), kOpen));
-    ASSERT_TRUE(QFile::setPermissions(probe_, kOpen));
-    const auto check = RunProbe("--check");
-    if (!check || check->exitCode != 0)
-      GTEST_SKIP() << "cannot run a process as an unprivileged user here";
+  for (const auto& [stored, loaded] : cases) {
+    SCOPED_TRACE(stored.toStdString());
+    WriteBytes(path_, "[Data]\nEditBuyPrice=" + stored + "\n");
+    EXPECT_EQ(Load(path_)[Index(Field::BuyPrice)], loaded);
   }
+}
 
-  void TearDown() override {
-    // Let the temporary folder be removed again.
-    for (const QString& folder : locked_) QFile::setPermissions(folder, kOpen);
+TEST_F(SettingsFileTest, ResavingAValueThatIsNotUtf8KeepsItsReplacementsAndEveryOtherLine) {
+  const QByteArray other = "[Other]\nraw=\xE0\xB8\n";
+  WriteBytes(path_, other + "[Data]\nEditBuyPrice=\xE0\xB8\n");
+  Save(path_, Load(path_));
+  const QByteArray bytes = ReadBytes(path_);
+  EXPECT_TRUE(bytes.startsWith(other + "[Data]\nEditBuyPrice=\xEF\xBF\xBD\xEF\xBF\xBD\n"))
+      << bytes.toStdString();
+}
+
+TEST_F(SettingsFileTest, ALoneCarriageReturnEndsALineAndEndsTheLinesAdded) {
+  WriteBytes(path_, "; old style\r[Data]\rEditBuyUnit=5\rEditSellUnit = 6\r[Tail]\rz=1");
+  Texts expected = kDefaults;
+  expected[Index(Field::BuyUnit)] = "5";
+  expected[Index(Field::SellUnit)] = "6";
+  EXPECT_EQ(Load(path_), expected);
+
+  Save(path_, kOrdinary);
+  QByteArray data;
+  for (const Field field : kAllFields) {
+    if (field != Field::BuyUnit && field != Field::SellUnit)
+      data += KeyOf(field).toLatin1() + '=' + kOrdinary[Index(field)].toUtf8() + '\r';
   }
+  EXPECT_EQ(ReadBytes(path_), "; old style\r[Data]\rEditBuyUnit=1000\rEditSellUnit=1000\r" + data +
+                                  "[Tail]\rz=1");
+  EXPECT_EQ(Load(path_), kOrdinary);
+}
 
-  QString NewFolder(const QString& name) const {
-    EXPECT_TRUE(QDir(dir_.path()).mkdir(name));
-    return dir_.filePath(name);
-  }
+// Qt's own file names are text; the settings file is opened by the bytes
+// the system gave, so a folder named in another encoding still works.
+TEST_F(SettingsFileTest, PathThatIsNotUtf8IsWrittenAndReadByItsOwnBytes) {
+  const NativeFolder notUtf8(dir_.path(), "d\xE9p\xF4t");
+  ASSERT_TRUE(notUtf8.IsMade());
+  const QByteArray& folder = notUtf8.Path();
+  const QByteArray path = folder + "/tallymint.ini";
+  SettingsFile(path).Save([](Field field) { return kOrdinary[Index(field)]; });
+  ASSERT_TRUE(LinkStatusOf(path).has_value());
+  EXPECT_EQ(Load(SettingsFile(path)), kOrdinary);
 
-  void Lock(const QString& folder) {
-    EXPECT_TRUE(QFile::setPermissions(folder, kOpen & ~(QFile::WriteOwner | QFile::WriteUser)));
-    locked_ << folder;
-  }
+  // The message shows what it cannot decode as U+FFFD.
+  const QByteArray blocked = folder + "/\xFF";
+  ASSERT_EQ(::mkdir(blocked.constData(), 0755), 0);
+  const QByteArray inFolder = blocked + "/tallymint.ini";
+  ASSERT_EQ(::mkdir(inFolder.constData(), 0755), 0);
+  const auto failure = SaveFailure(SettingsFile(inFolder), kOrdinary);
+  ExpectWriteFailure(failure, inFolder);
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->Message().find("/\xEF\xBF\xBD/tallymint.ini"), std::string::npos);
+}
 
-  std::optional<Outcome> RunProbe(const QString& argument) const {
-    QProcess process;
-    if (asRoot_) {
-      process.start("setpriv", {"--reuid=" + QString::number(kNobody),
-                                "--regid=" + QString::number(kNobody), "--clear-groups", probe_,
-                                argument});
-    } else {
-      process.start(probe_, {argument});
-    }
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-      return std::nullopt;
-    return Outcome{process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput())};
-  }
+// Changes the current folder for as long as it lives.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
+  ~CurrentFolder() { QDir::setCurrent(previous_); }
 
-  static constexpr auto kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
-                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                QFile::ExeOther;
-  bool asRoot_ = false;
-  QString probe_;
-  QStringList locked_;
+ private:
+  QString previous_;
 };
 
-TEST_F(UnprivilegedSaveTest, MissingFileInAFolderTheUserMayNotWriteFails) {
-  const QString folder = NewFolder("locked");
-  Lock(folder);
-  const QString path = folder + "/tallymint.ini";
-  const auto outcome = RunProbe(path);
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(outcome->exitCode, 2);
-  EXPECT_EQ(outcome->output, "Unable to write to " + path);
-  EXPECT_FALSE(QFileInfo::exists(path));
-}
-
-TEST_F(UnprivilegedSaveTest, WritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
-  const QString folder = NewFolder("locked");
-  const QString path = folder + "/tallymint.ini";
-  WriteBytes(path, "[Keep]\nk=v\n[Data]\nEditBuyUnit=1\n");
-  const auto everyoneReadsAndWrites = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                      QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-  ASSERT_TRUE(QFile::setPermissions(path, everyoneReadsAndWrites));
-  Lock(folder);
-
-  const auto outcome = RunProbe(path);
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
-  Texts expected;
-  expected.fill("4242");
-  EXPECT_EQ(Load(path), expected);
-  EXPECT_TRUE(ReadBytes(path).startsWith("[Keep]\nk=v\n[Data]\n"));
-}
-
-// The folder would let the user replace the file by renaming; the file's
-// own permission must still stop the save.
-TEST_F(UnprivilegedSaveTest, FileTheUserMayNotWriteFailsInAWritableFolder) {
-  if (!asRoot_) GTEST_SKIP() << "needs root to own a file that the test user may not write";
-  const QString folder = NewFolder("shared");
-  ASSERT_TRUE(QFile::setPermissions(folder, kOpen | QFile::WriteGroup | QFile::WriteOther));
-  const QString path = folder + "/tallymint.ini";
-  const QByteArray before = "[Data]\nEditBuyUnit=1\n";
-  WriteBytes(path, before);
-
-  const auto outcome = RunProbe(path);
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(outcome->exitCode, 2);
-  EXPECT_EQ(outcome->output, "Unable to write to " + path);
-  EXPECT_EQ(ReadBytes(path), before);
+// A relative path would put the settings wherever the program happened to
+// be started from.
+TEST_F(SettingsFileTest, RelativePathLoadsTheDefaultsAndFailsToSave) {
+  WriteBytes(path_, "[Data]\nEditBuyUnit=5\n");
+  const CurrentFolder inTheFolder(dir_.path());
+  for (const QByteArray& relative : {QByteArray("tallymint.ini"), QByteArray(".ini"), QByteArray("")}) {
+    SCOPED_TRACE(relative.toStdString());
+    EXPECT_EQ(Load(SettingsFile(relative)), kDefaults);
+    ExpectWriteFailure(SaveFailure(SettingsFile(relative), kOrdinary), relative);
+  }
+  EXPECT_EQ(Entries(dir_.path()), QStringList{"tallymint.ini"});
+  EXPECT_EQ(ReadBytes(path_), "[Data]\nEditBuyUnit=5\n");
 }
 
 }  // namespace

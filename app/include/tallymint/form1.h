@@ -2,12 +2,12 @@
 // access through which the trade engine reads and writes its edits.
 #pragma once
 
-#include <QCoreApplication>
-#include <QString>
+#include <QByteArray>
 #include <QWidget>
 #include <memory>
 
 #include "tallymint/fields.h"
+#include "tallymint/settings_file.h"
 
 class QGroupBox;
 class QLabel;
@@ -16,9 +16,10 @@ class QPushButton;
 class QSessionManager;
 
 // The settings file's path and the executable's extension, worked out once
-// by FormCreate and kept for the whole run.
-extern QString SettingsFileName;
-extern QString ExeExtension;
+// by FormCreate and kept for the whole run; the system's bytes, as a path
+// need not be valid UTF-8.
+extern QByteArray SettingsFileName;
+extern QByteArray ExeExtension;
 
 class TForm1;
 // The one main window; refers to it from the start of its construction.
@@ -29,8 +30,9 @@ class TForm1 : public QWidget {
 
  public:
   // Builds the window hidden and runs FormCreate inside its guard. The
-  // settings file lies beside executablePath; tests pass a path of their own.
-  explicit TForm1(const QString& executablePath = QCoreApplication::applicationFilePath());
+  // settings file lies beside executablePath (the system's bytes); tests
+  // pass a path of their own.
+  explicit TForm1(QByteArray executablePath = tallymint::RunningExecutablePath());
   ~TForm1() override;
 
   // Centres the window on the primary screen, shows and activates it, with
@@ -117,7 +119,7 @@ class TForm1 : public QWidget {
   void MakeTotalsReadable();
   void AnswerSessionQuestion(QSessionManager& manager);
 
-  QString executablePath_;
+  QByteArray executablePath_;
   std::unique_ptr<EditFields> fields_;
   bool sessionSaveIsCurrent_ = false;
 };

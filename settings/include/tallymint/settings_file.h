@@ -1,7 +1,12 @@
 // The settings file: where it lies, and loading and saving the eleven field
-// texts in its section "Data". Qt Core only.
+// texts in its section "Data". Qt Core only. Paths are the system's own
+// bytes from end to end, so a path that is not valid UTF-8 still names the
+// right file; only a message decodes one, for display.
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -10,38 +15,81 @@
 
 namespace tallymint {
 
-// A save that could not be written: "Unable to write to <path>", the path
-// as given to SaveFields. The error box adds the final full stop.
+// A save that could not be written: "Unable to write to <path>", naming the
+// file that could not be written. The error box adds the final full stop.
 class ESettingsWriteError : public Failure {
  public:
-  explicit ESettingsWriteError(const QString& path);
+  explicit ESettingsWriteError(const QByteArray& path);
 };
+
+// The running program's file as the kernel knows it (/proc/self/exe), byte
+// for byte, links resolved; when the file was replaced or removed while the
+// program runs, the path it was started from. Empty when unknown.
+QByteArray RunningExecutablePath();
 
 // The executable's extension with its dot ("" when the final path component
 // has none); a dot in a folder name never counts, nor the leading dot of a
 // hidden file's name. Only '/' ends a path component.
-QString ExecutableExtension(const QString& exePath);
+QByteArray ExecutableExtension(QByteArrayView exePath);
 
 // The settings file beside the executable: the extension exchanged for
 // ".ini", or ".ini" appended when there is none (or when it is ".ini"
 // already), so it is never the executable itself.
-QString SettingsPathFor(const QString& exePath, const QString& extension);
+QByteArray SettingsPathFor(QByteArrayView exePath, QByteArrayView extension);
+
+// The longest text a field holds, in UTF-16 units as Qt counts them: a longer
+// stored value is cut to it, and the window takes no more. A number never
+// comes near it, while a field of megabytes would make every click and the
+// idle caret lay the whole text out again.
+inline constexpr qsizetype kLongestFieldText = 2047;
 
 // The text a field gets when the file holds nothing for it.
 QString DefaultFieldText(Field field);
 
-// Reads the eleven keys of section "Data" in field order and hands each to
-// setField before the next is read. A missing file or key gives the default;
-// a stored value comes exactly as stored, cut to its first 2047 characters.
-// Never fails, never creates the file.
-void LoadFields(const QString& path,
-                const std::function<void(Field, const QString&)>& setField);
+// The settings file at one path, for one load or one save. The path must be
+// absolute: a relative one loads the defaults and fails to save, so the
+// settings never land in whatever the current folder is.
+//
+// A copy installed where the user may not write (a folder under one of the
+// install prefixes, /usr/ and /opt/ unless a test gives others) keeps each
+// user's settings in that user's configuration folder, under
+// tallymint/<the settings path>: loading reads that copy when there is one,
+// else the file beside the executable (an administrator's defaults), and
+// saving writes that copy, starting from the administrator's file the first
+// time. Everywhere else the file beside the executable is the only one, and
+// a save that cannot write it fails.
+//
+// A link at the path is followed only when the running user or root owns
+// it, and only regular files are read or written: another user's link, a
+// FIFO or a device loads the defaults and fails to save.
+class SettingsFile {
+ public:
+  explicit SettingsFile(QByteArray path);
+  SettingsFile(QByteArray path, QList<QByteArray> installPrefixes);
 
-// Writes all eleven keys, each the field's text exactly. Other sections,
-// keys and comments stay as they were. The file is replaced whole and
-// atomically where its folder allows, else written in place, so a failed
-// save leaves the previous file intact. Raises ESettingsWriteError when the
-// file cannot be written, including a file with no write bit (for root too).
-void SaveFields(const QString& path, const std::function<QString(Field)>& fieldText);
+  // Reads the eleven keys of section "Data" in field order and hands each
+  // to setField before the next is read. A missing file or key gives the
+  // default; a stored value comes as stored, cut to its first 2047
+  // characters, each byte that is not valid UTF-8 read as U+FFFD. Never
+  // fails, never creates a file.
+  void Load(const std::function<void(Field, const QString&)>& setField) const;
+
+  // Writes all eleven keys, each the field's text exactly; other sections,
+  // keys and comments stay byte for byte. The file is replaced whole by
+  // renaming, so a failed or interrupted save leaves the previous file.
+  // Where the folder forbids new files but the file may be written, it is
+  // written in place: a failure such as a full disk still leaves the
+  // previous file, but a save killed midway can leave it torn. Raises
+  // ESettingsWriteError when the file cannot be written completely,
+  // including a file with no write bit (for root too).
+  void Save(const std::function<QString(Field)>& fieldText) const;
+
+ private:
+  bool IsInstalledCopy() const;
+  QByteArray PerUserCopyPath() const;
+
+  QByteArray path_;
+  QList<QByteArray> installPrefixes_;
+};
 
 }  // namespace tallymint

@@ -1,0 +1,279 @@
+#include "file_access.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace tallymint::files {
+namespace {
+
+// As many links as the kernel itself follows in one path.
+constexpr int kMaxLinks = 40;
+// Anyone who may read the file may also lock it; a lock held longer than
+// this is taken for a stuck or hostile one, and the save fails.
+constexpr auto kLockPatience = std::chrono::seconds(10);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+// Rewrites by other copies that can replace the file under a waiting save.
+constexpr int kMaxReopens = 100;
+// Leaves room in a file name for the temporary copy's suffix.
+constexpr qsizetype kMaxTemporaryStem = 200;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&&) = delete;
+  ~Descriptor() { Close(); }
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Get() const { return fd_; }
+  // Reports what close() reports: some file systems report a failed write
+  // only there.
+  bool Close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// Never through a link, and never waiting: a FIFO opens at once, and is
+// then refused by its type.
+Descriptor OpenNoFollow(const QByteArray& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  } while (fd < 0 && errno == EINTR);
+  return Descriptor(fd);
+}
+
+std::optional<struct stat> StatusOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  return status;
+}
+
+std::optional<struct stat> LinkStatusOf(const QByteArray& path) {
+  struct stat status {};
+  if (::lstat(path.constData(), &status) != 0) return std::nullopt;
+  return status;
+}
+
+bool IsSame(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file with no write bit is write-protected for everyone; root included,
+// whom the system itself would let write it.
+bool IsWritableRegular(const struct stat& status) {
+  return S_ISREG(status.st_mode) && (status.st_mode & 0222) != 0;
+}
+
+bool ReadAll(int fd, qsizetype sizeHint, QByteArray& content) {
+  // One byte more than the size, so the end shows without growing.
+  content.resize(sizeHint + 1);
+  qsizetype filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(content.size() * 2);
+    const ssize_t count = ::read(fd, content.data() + filled, static_cast<size_t>(content.size() - filled));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return false;
+    if (count == 0) break;
+    filled += count;
+  }
+  content.truncate(filled);
+  return true;
+}
+
+// A write that stops short, a full disk's, is a failed write.
+bool WriteAll(int fd, QByteArrayView bytes, off_t offset) {
+  while (!bytes.isEmpty()) {
+    const ssize_t count = ::pwrite(fd, bytes.data(), static_cast<size_t>(bytes.size()), offset);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    bytes = bytes.sliced(count);
+    offset += count;
+  }
+  return true;
+}
+
+bool SetLength(int fd, qsizetype length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }
+
+bool LockWithinPatience(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kLockRetry);
+  }
+  return true;
+}
+
+bool SyncFolder(const QByteArray& folder) {
+  Descriptor handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return handle.IsOpen() && ::fsync(handle.Get()) == 0 && handle.Close();
+}
+
+struct Temporary {
+  Descriptor file;
+  QByteArray path;
+};
+
+// A new hidden file beside path, to be renamed over it once complete.
+std::optional<Temporary> CreateBeside(const QByteArray& path, mode_t mode) {
+  const qsizetype nameStart = path.lastIndexOf('/') + 1;
+  const QByteArray stem = path.first(nameStart) + '.' + path.sliced(nameStart).left(kMaxTemporaryStem) + '.';
+  for (;;) {
+    const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    Descriptor file(::open(candidate.constData(), kNewOnly, mode));
+    if (file.IsOpen()) return Temporary{std::move(file), candidate};
+    if (errno != EEXIST) return std::nullopt;
+  }
+}
+
+// Only root may give a file to another owner; another user's save makes
+// the file theirs, as any editor's does.
+bool KeepAttributes(int fd, const struct stat& present) {
+  if (::geteuid() == 0 && ::fchown(fd, present.st_uid, present.st_gid) != 0) return false;
+  return ::fchmod(fd, present.st_mode & 07777) == 0;
+}
+
+enum class Outcome { Written, Failed, FolderClosed };
+
+// Writes a complete copy beside path and renames it over the file. Without
+// a present file the copy is created with the usual mode for new files;
+// with one it stays private until it has that file's mode.
+Outcome ReplaceWhole(const QByteArray& path, const struct stat* present, QByteArrayView bytes) {
+  std::optional<Temporary> temporary = CreateBeside(path, present ? 0600 : 0666);
+  if (!temporary) return errno == EACCES || errno == EPERM ? Outcome::FolderClosed : Outcome::Failed;
+  const int fd = temporary->file.Get();
+  const bool complete = WriteAll(fd, bytes, 0) && (!present || KeepAttributes(fd, *present)) &&
+                        ::fsync(fd) == 0 && temporary->file.Close() &&
+                        ::rename(temporary->path.constData(), path.constData()) == 0;
+  if (!complete) {
+    ::unlink(temporary->path.constData());
+    return Outcome::Failed;
+  }
+  return SyncFolder(FolderOf(path)) ? Outcome::Written : Outcome::Failed;
+}
+
+bool WriteInPlace(int fd, const QByteArray& present, QByteArrayView bytes) {
+  // Claiming the room first lets a full disk fail the save before any byte
+  // of the file changes.
+  if (bytes.size() > present.size() && ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size())) != 0) {
+    SetLength(fd, present.size());
+    return false;
+  }
+  if (!WriteAll(fd, bytes, 0)) {
+    // Best effort: the old content back where the new did not fit.
+    if (WriteAll(fd, present, 0)) SetLength(fd, present.size());
+    return false;
+  }
+  return SetLength(fd, bytes.size()) && ::fsync(fd) == 0;
+}
+
+// One attempt on the present file; nullopt when another save replaced it
+// while this one waited for the lock, so it must be opened again.
+std::optional<bool> RewritePresent(const QByteArray& path, const Update& update) {
+  Descriptor file = OpenNoFollow(path, O_RDWR);
+  if (!file.IsOpen()) return errno == ENOENT ? std::nullopt : std::optional(false);
+  if (!LockWithinPatience(file.Get())) return false;
+  const auto present = StatusOf(file.Get());
+  const auto atPath = LinkStatusOf(path);
+  if (!present || !atPath || !IsSame(*present, *atPath)) return std::nullopt;
+  QByteArray content;
+  if (!IsWritableRegular(*present) || !ReadAll(file.Get(), present->st_size, content)) return false;
+  const QByteArray bytes = update(content);
+  switch (ReplaceWhole(path, &*present, bytes)) {
+    case Outcome::Written: return true;
+    case Outcome::Failed: return false;
+    case Outcome::FolderClosed: return WriteInPlace(file.Get(), content, bytes);
+  }
+  return false;
+}
+
+}  // namespace
+
+QByteArray FolderOf(QByteArrayView path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return {};
+  return path.first(slash == 0 ? 1 : slash).toByteArray();
+}
+
+QByteArray ReadLink(const QByteArray& path) {
+  QByteArray target(256, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t length = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
+    if (length < 0) return {};
+    if (length < target.size()) return target.first(length);
+    target.resize(target.size() * 2);
+  }
+}
+
+bool IsSameFile(const QByteArray& a, const QByteArray& b) {
+  struct stat first {}, second {};
+  return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0 &&
+         IsSame(first, second);
+}
+
+bool Exists(const QByteArray& path) { return LinkStatusOf(path).has_value(); }
+
+bool MayWriteFolder(const QByteArray& folder) {
+  return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool MakeFolders(const QByteArray& folder) {
+  const auto isFolder = [](const QByteArray& path) {
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+  };
+  for (qsizetype slash = folder.indexOf('/', 1);; slash = folder.indexOf('/', slash + 1)) {
+    const QByteArray part = slash < 0 ? folder : folder.first(slash);
+    if (::mkdir(part.constData(), 0700) != 0 && !isFolder(part)) return false;
+    if (slash < 0) return true;
+  }
+}
+
+std::optional<QByteArray> FollowTrustedLinks(QByteArray path) {
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    const auto status = LinkStatusOf(path);
+    if (!status || !S_ISLNK(status->st_mode)) return path;
+    if (status->st_uid != ::geteuid() && status->st_uid != 0) return std::nullopt;
+    const QByteArray target = ReadLink(path);
+    if (target.isEmpty()) return std::nullopt;
+    path = target.startsWith('/') ? target : path.first(path.lastIndexOf('/') + 1) + target;
+  }
+  return std::nullopt;
+}
+
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path) {
+  // Checked before opening, so no device is ever opened; checked again
+  // after, in case the path changed in between.
+  const auto atPath = LinkStatusOf(path);
+  if (!atPath || !S_ISREG(atPath->st_mode)) return std::nullopt;
+  const Descriptor file = OpenNoFollow(path, O_RDONLY);
+  const auto status = file.IsOpen() ? StatusOf(file.Get()) : std::nullopt;
+  QByteArray content;
+  if (!status || !S_ISREG(status->st_mode) || !ReadAll(file.Get(), status->st_size, content))
+    return std::nullopt;
+  return content;
+}
+
+bool RewriteRegularFile(const QByteArray& path, const Update& update) {
+  for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
+    const auto atPath = LinkStatusOf(path);
+    if (!atPath && errno == ENOENT)
+      return ReplaceWhole(path, nullptr, update(std::nullopt)) == Outcome::Written;
+    if (!atPath || !IsWritableRegular(*atPath)) return false;
+    if (const auto written = RewritePresent(path, update)) return *written;
+  }
+  return false;
+}
+
+}  // namespace tallymint::files

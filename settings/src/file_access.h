@@ -1,0 +1,63 @@
+// The settings file's bytes on disk, through the system calls themselves
+// where Qt's file classes cannot give the guarantee: no link of another user
+// followed, nothing opened but regular files (a FIFO would block, a device
+// never end), every byte of a write checked, and the old file left whole
+// whenever the new one cannot be written completely. Paths are the native
+// bytes, so a name that is not valid UTF-8 is opened by its own bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
+#include <optional>
+
+namespace tallymint::files {
+
+// The folder that holds path: "/" for "/name", "" for a bare name.
+QByteArray FolderOf(QByteArrayView path);
+
+// The target of a symbolic link, byte for byte; empty when path is no link.
+QByteArray ReadLink(const QByteArray& path);
+
+// Whether both paths name the same file, links followed.
+bool IsSameFile(const QByteArray& a, const QByteArray& b);
+
+// Whether anything, a dangling link included, is at path.
+bool Exists(const QByteArray& path);
+
+// Whether the running user may create files in folder.
+bool MayWriteFolder(const QByteArray& folder);
+
+// Creates folder and the folders above it that are missing, each private to
+// the running user; true when folder is there afterwards.
+bool MakeFolders(const QByteArray& folder);
+
+// Where path leads: itself when it is no link (or nothing), else the end of
+// its chain of links. Only links that the running user or root owns are
+// followed, as the kernel's rule for links in shared folders does, so no
+// other user chooses which file is read or rewritten: nullopt for another
+// user's link, or for a chain that does not end.
+std::optional<QByteArray> FollowTrustedLinks(QByteArray path);
+
+// The content of the regular file at path, which must not be a link;
+// nullopt when there is none, it cannot be read, or it is something else.
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path);
+
+// The new content, from the present one (nullopt when there is no file).
+using Update = std::function<QByteArray(const std::optional<QByteArray>& present)>;
+
+// Gives the regular file at path (not a link) the content that update makes
+// of its present content, or creates it. Concurrent rewrites wait for one
+// another, each reading what the one before wrote. The file is replaced
+// whole by renaming a complete copy over it, keeping its mode (and, for
+// root, its owner and group), so that any failure or interruption leaves
+// the previous file. Where the folder forbids new files but the file may be
+// written, it is written in place, as safely as that allows: room for the
+// new length is claimed first, then the whole content written, and only
+// then the length cut, so a full disk changes nothing and an interruption
+// leaves at worst the new content followed by the old file's tail. A file
+// with no write bit, which root could write, is refused. Returns false when
+// the file could not be written as a whole.
+bool RewriteRegularFile(const QByteArray& path, const Update& update);
+
+}  // namespace tallymint::files

@@ -1,0 +1,80 @@
+// The settings file as another process, or another user, sees it.
+//   settings_probe --check               exit 0: the probe can run at all
+//   settings_probe save PATH TEXT [PREFIX...]
+//                                        saves every field as TEXT: exit 0, or
+//                                        2 with the failure's message on
+//                                        standard output
+//   settings_probe load PATH [PREFIX...] prints the eleven loaded texts, one
+//                                        a line
+//   settings_probe exe [--delete-self]   prints RunningExecutablePath(), after
+//                                        removing its own file when asked
+// PREFIX... stands in for the install prefixes /usr/ and /opt/.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "tallymint/settings_file.h"
+
+namespace {
+
+using tallymint::Field;
+using tallymint::SettingsFile;
+
+// Reading a device to its end would take all the memory there is; a bound
+// turns that into a quick failure. Sanitizers reserve far more address
+// space than any bound would allow.
+void BoundMemory() {
+#ifndef __SANITIZE_ADDRESS__
+  constexpr rlim_t kBytes = rlim_t{2} << 30;
+  const rlimit limit{kBytes, kBytes};
+  setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+void Print(const QByteArray& bytes) {
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+SettingsFile FileOf(const std::vector<QByteArray>& arguments, std::size_t prefixesFrom) {
+  if (arguments.size() <= prefixesFrom) return SettingsFile(arguments[1]);
+  const auto prefixes = arguments.begin() + static_cast<std::ptrdiff_t>(prefixesFrom);
+  return SettingsFile(arguments[1], QList<QByteArray>(prefixes, arguments.end()));
+}
+
+int Save(const SettingsFile& file, const QString& text) {
+  try {
+    file.Save([&](Field) { return text; });
+  } catch (const tallymint::ESettingsWriteError& failure) {
+    Print(QByteArray::fromStdString(failure.Message()));
+    return 2;
+  }
+  return 0;
+}
+
+int Load(const SettingsFile& file) {
+  BoundMemory();
+  file.Load([](Field, const QString& text) { Print(text.toUtf8() + '\n'); });
+  return 0;
+}
+
+int PrintExecutablePath(bool deleteSelf) {
+  if (deleteSelf && ::unlink(tallymint::RunningExecutablePath().constData()) != 0) return 1;
+  Print(tallymint::RunningExecutablePath());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<QByteArray> arguments(argv + 1, argv + argc);
+  if (arguments.empty()) return 1;
+  const QByteArray& command = arguments[0];
+  if (command == "--check") return 0;
+  if (command == "exe") return PrintExecutablePath(arguments.size() > 1 && arguments[1] == "--delete-self");
+  if (command == "save" && arguments.size() >= 3)
+    return Save(FileOf(arguments, 3), QString::fromUtf8(arguments[2]));
+  if (command == "load" && arguments.size() >= 2) return Load(FileOf(arguments, 2));
+  return 1;
+}

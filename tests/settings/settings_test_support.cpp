@@ -1,0 +1,182 @@
+#include "settings_test_support.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace tallymint {
+namespace {
+
+constexpr auto kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                       QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup |
+                       QFile::ReadOther | QFile::ExeOther;
+
+}  // namespace
+
+QString KeyOf(Field field) {
+  const std::string_view name = FieldName(field);
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+Texts Filled(const QString& text) {
+  Texts texts;
+  texts.fill(text);
+  return texts;
+}
+
+const Texts kDefaults = {"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0"};
+const Texts kOrdinary = {"1000", "12.5", "0.2", "7", "12,526.75", "1000",
+                         "13.25", "0.157", "7", "13,227.24", "700.49"};
+
+Texts Load(const SettingsFile& file) {
+  Texts texts;
+  file.Load([&](Field field, const QString& text) { texts[Index(field)] = text; });
+  return texts;
+}
+
+Texts Load(const QString& path) { return Load(SettingsFile(QFile::encodeName(path))); }
+
+void Save(const QString& path, const Texts& texts) {
+  SettingsFile(QFile::encodeName(path)).Save([&](Field field) { return texts[Index(field)]; });
+}
+
+std::optional<ESettingsWriteError> SaveFailure(const SettingsFile& file, const Texts& texts) {
+  try {
+    file.Save([&](Field field) { return texts[Index(field)]; });
+  } catch (const ESettingsWriteError& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
+
+std::optional<ESettingsWriteError> SaveFailure(const QString& path, const Texts& texts) {
+  return SaveFailure(SettingsFile(QFile::encodeName(path)), texts);
+}
+
+void ExpectWriteFailure(const std::optional<ESettingsWriteError>& failure, const QByteArray& path) {
+  ASSERT_TRUE(failure.has_value()) << "the save succeeded";
+  EXPECT_EQ(failure->Kind(), "ESettingsWriteError");
+  EXPECT_EQ(failure->Message(), "Unable to write to " + QFile::decodeName(path).toStdString());
+}
+
+void ExpectWriteFailure(const std::optional<ESettingsWriteError>& failure, const QString& path) {
+  ExpectWriteFailure(failure, QFile::encodeName(path));
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+std::optional<struct stat> LinkStatusOf(const QByteArray& path) {
+  struct stat status {};
+  if (::lstat(path.constData(), &status) != 0) return std::nullopt;
+  return status;
+}
+
+mode_t ModeOf(const QString& path) {
+  const auto status = LinkStatusOf(QFile::encodeName(path));
+  EXPECT_TRUE(status.has_value()) << path.toStdString();
+  return status ? status->st_mode & 07777 : 0;
+}
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+void ProbeTest::SetUp() {
+  SettingsFileTest::SetUp();
+  asRoot_ = ::geteuid() == 0;
+  // The probe must lie where the other user can run it.
+  probe_ = dir_.filePath("settings_probe");
+  ASSERT_TRUE(QFile::copy(TALLYMINT_SETTINGS_PROBE, probe_));
+  ASSERT_TRUE(QFile::setPermissions(dir_.path(), kOpen));
+  ASSERT_TRUE(QFile::setPermissions(probe_, kOpen));
+  configHome_ = FolderOfProbeUser("config");
+  const auto check = RunProbe({"--check"});
+  if (!check || check->exitCode != 0) GTEST_SKIP() << "cannot run a process as an unprivileged user here";
+}
+
+void ProbeTest::TearDown() {
+  // Let the temporary folder be removed again.
+  for (const QString& folder : locked_) QFile::setPermissions(folder, kOpen);
+}
+
+QString ProbeTest::NewFolder(const QString& name) const {
+  EXPECT_TRUE(QDir(dir_.path()).mkpath(name));
+  return dir_.filePath(name);
+}
+
+void ProbeTest::Lock(const QString& folder) {
+  EXPECT_TRUE(QFile::setPermissions(folder, kOpen & ~(QFile::WriteOwner | QFile::WriteUser)));
+  locked_ << folder;
+}
+
+QString ProbeTest::FolderOfProbeUser(const QString& name) const {
+  const QString folder = NewFolder(name);
+  if (asRoot_) {
+    EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+  }
+  return folder;
+}
+
+void ProbeTest::OpenToEveryone(const QString& path) const {
+  EXPECT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                              QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+}
+
+std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, const QString& configHome,
+                                                const QString& program) const {
+  auto process = std::make_unique<QProcess>();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? configHome_ : configHome);
+  process->setProcessEnvironment(environment);
+  process->setWorkingDirectory(dir_.path());
+  const QString probe = program.isEmpty() ? probe_ : program;
+  if (asRoot_) {
+    process->start("setpriv", QStringList{"--reuid=" + QString::number(kNobody),
+                                          "--regid=" + QString::number(kNobody), "--clear-groups", probe} +
+                                  arguments);
+  } else {
+    process->start(probe, arguments);
+  }
+  return process;
+}
+
+std::optional<ProbeTest::Outcome> ProbeTest::RunProbe(const QStringList& arguments, const QString& configHome,
+                                                      const QString& program) const {
+  return Finish(*StartProbe(arguments, configHome, program));
+}
+
+std::optional<ProbeTest::Outcome> ProbeTest::Finish(QProcess& process) {
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+    process.kill();
+    process.waitForFinished();
+    return std::nullopt;
+  }
+  return Outcome{process.exitCode(), process.readAllStandardOutput()};
+}
+
+Texts ProbeTest::TextsOf(const Outcome& outcome) {
+  Texts texts;
+  const QList<QByteArray> lines = outcome.output.split('\n');
+  for (std::size_t i = 0; i < texts.size() && i < static_cast<std::size_t>(lines.size()); ++i)
+    texts[i] = QString::fromUtf8(lines[static_cast<qsizetype>(i)]);
+  return texts;
+}
+
+}  // namespace tallymint

@@ -1,0 +1,99 @@
+// What the settings tests share: the eleven texts as one value, loading and
+// saving them through SettingsFile, the file's bytes, and a fixture that runs
+// the settings probe as another process, as an unprivileged user where the
+// test runs as root.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "native_folder.h"
+#include "tallymint/settings_file.h"
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString& text, std::ostream* out);
+QT_END_NAMESPACE
+
+namespace tallymint {
+
+using Texts = std::array<QString, kAllFields.size()>;
+
+constexpr std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
+
+QString KeyOf(Field field);
+Texts Filled(const QString& text);
+
+extern const Texts kDefaults;
+extern const Texts kOrdinary;
+
+// The texts in field order, as the window would hold them after loading.
+Texts Load(const SettingsFile& file);
+Texts Load(const QString& path);
+void Save(const QString& path, const Texts& texts);
+std::optional<ESettingsWriteError> SaveFailure(const SettingsFile& file, const Texts& texts);
+std::optional<ESettingsWriteError> SaveFailure(const QString& path, const Texts& texts);
+void ExpectWriteFailure(const std::optional<ESettingsWriteError>& failure, const QByteArray& path);
+void ExpectWriteFailure(const std::optional<ESettingsWriteError>& failure, const QString& path);
+
+QByteArray ReadBytes(const QString& path);
+void WriteBytes(const QString& path, const QByteArray& bytes);
+// What is at the path itself, a link not followed.
+std::optional<struct stat> LinkStatusOf(const QByteArray& path);
+mode_t ModeOf(const QString& path);
+// Every name in the folder, hidden ones included.
+QStringList Entries(const QString& folder);
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+  QTemporaryDir dir_;
+  const QString path_ = dir_.filePath("tallymint.ini");
+};
+
+// Runs the settings probe as a user whom folder and file permissions stop:
+// the test itself when it is not root, else "nobody" by setpriv. Its
+// configuration folder (XDG_CONFIG_HOME) lies in the test's folder.
+class ProbeTest : public SettingsFileTest {
+ protected:
+  static constexpr int kNobody = 65534;
+  struct Outcome {
+    int exitCode;
+    QByteArray output;
+  };
+
+  void SetUp() override;
+  void TearDown() override;
+
+  QString NewFolder(const QString& name) const;
+  // Removes the folder's write permission for its owner too.
+  void Lock(const QString& folder);
+  // A folder that the probe's user owns.
+  QString FolderOfProbeUser(const QString& name) const;
+  // Lets the probe's user read and write the file.
+  void OpenToEveryone(const QString& path) const;
+
+  std::unique_ptr<QProcess> StartProbe(const QStringList& arguments, const QString& configHome,
+                                       const QString& program = {}) const;
+  std::optional<Outcome> RunProbe(const QStringList& arguments, const QString& configHome = {},
+                                  const QString& program = {}) const;
+  static std::optional<Outcome> Finish(QProcess& process);
+  // The loaded texts that `load` printed.
+  static Texts TextsOf(const Outcome& outcome);
+
+  bool asRoot_ = false;
+  QString probe_;
+  QString configHome_;
+  QStringList locked_;
+};
+
+}  // namespace tallymint

@@ -1,0 +1,273 @@
+// The settings file as other processes and other users meet it: folder and
+// file permissions, which root passes by, tried as a user whom they stop;
+// installed copies; two saves at once; loads that must not hang; and the
+// running program's own path.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <filesystem>
+#include <functional>
+
+#include "settings_test_support.h"
+#include "small_disk.h"
+
+namespace tallymint {
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  QDeadlineTimer deadline(20000);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// Whether the process holds the file open.
+bool HoldsOpen(qint64 pid, const QString& path) {
+  const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QString& entry : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    if (QFile::symLinkTarget(descriptors.filePath(entry)) == path) return true;
+  }
+  return false;
+}
+
+class UnprivilegedSaveTest : public ProbeTest {
+ protected:
+  // A settings file that the probe's user may write, in a folder that the
+  // user may write (so the file is replaced whole) or not (written in place).
+  QString FileInFolder(const QString& name, bool folderLocked, const QByteArray& content) {
+    const QString folder = FolderOfProbeUser(name);
+    const QString path = folder + "/tallymint.ini";
+    WriteBytes(path, content);
+    OpenToEveryone(path);
+    if (folderLocked) Lock(folder);
+    return path;
+  }
+};
+
+TEST_F(UnprivilegedSaveTest, MissingFileInAFolderTheUserMayNotWriteFails) {
+  const QString folder = NewFolder("locked");
+  Lock(folder);
+  const QString path = folder + "/tallymint.ini";
+  const auto outcome = RunProbe({"save", path, "4242"});
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exitCode, 2);
+  EXPECT_EQ(outcome->output, "Unable to write to " + path);
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(UnprivilegedSaveTest, WritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
+  const QString path = FileInFolder("locked", true, "[Keep]\nk=v\n[Data]\nEditBuyUnit=1\n");
+  const auto outcome = RunProbe({"save", path, "4242"});
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
+  EXPECT_EQ(Load(path), Filled("4242"));
+  EXPECT_TRUE(ReadBytes(path).startsWith("[Keep]\nk=v\n[Data]\n"));
+}
+
+// The folder would let the user replace the file by renaming; the file's
+// own permission must still stop the save.
+TEST_F(UnprivilegedSaveTest, FileTheUserMayNotWriteFailsInAWritableFolder) {
+  if (!asRoot_) GTEST_SKIP() << "needs root to own a file that the test user may not write";
+  const QString folder = NewFolder("shared");
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileInfo(folder).permissions() | QFile::WriteGroup |
+                                                QFile::WriteOther));
+  const QString path = folder + "/tallymint.ini";
+  const QByteArray before = "[Data]\nEditBuyUnit=1\n";
+  WriteBytes(path, before);
+
+  const auto outcome = RunProbe({"save", path, "4242"});
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exitCode, 2);
+  EXPECT_EQ(outcome->output, "Unable to write to " + path);
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Two copies closing together: the second save waits for the first and
+// starts from what the first wrote, so neither loses the other's lines and
+// their bytes never interleave. The test plays the first copy by holding
+// the file's lock while it rewrites the file.
+TEST_F(UnprivilegedSaveTest, SavesWaitForEachOtherAndKeepWhatTheOtherWrote) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "written in place" : "replaced whole");
+    const QString path = FileInFolder(inPlace ? "locked" : "open", inPlace, "[Data]\nEditBuyUnit=1\n");
+    const int first = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(::flock(first, LOCK_EX), 0);
+
+    const auto second = StartProbe({"save", path, "4242"}, {});
+    ASSERT_TRUE(second->waitForStarted());
+    const bool waiting = WaitUntil([&] { return HoldsOpen(second->processId(), path); });
+    const QByteArray firstWrote = "[Data]\nEditBuyUnit=1\n[Other]\nadded=by the first copy\n";
+    EXPECT_EQ(::pwrite(first, firstWrote.constData(), static_cast<size_t>(firstWrote.size()), 0),
+              firstWrote.size());
+    ::close(first);
+
+    const auto outcome = Finish(*second);
+    ASSERT_TRUE(waiting) << "the second save never opened the file";
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
+    EXPECT_EQ(Load(path), Filled("4242"));
+    EXPECT_TRUE(ReadBytes(path).contains("[Other]\nadded=by the first copy\n"));
+  }
+}
+
+// Writing in place once cut the file first and then found the disk full.
+TEST_F(UnprivilegedSaveTest, InPlaceSaveOnAFullDiskLeavesTheFileByteForByte) {
+  const QString folder = NewFolder("disk");
+  const SmallDisk disk(folder, 64);
+  if (!disk.IsMounted()) GTEST_SKIP() << "cannot mount a small file system here";
+  const QString path = folder + "/tallymint.ini";
+  const QByteArray before = "[Data]\nEditBuyUnit=1\n[Keep]\nk=v\n";
+  WriteBytes(path, before);
+  OpenToEveryone(path);
+  ASSERT_TRUE(disk.Fill());
+  Lock(folder);
+
+  // Longer than the file's one page, so the new text needs room.
+  const QString longText(5000, u'9');
+  const auto outcome = RunProbe({"save", path, longText});
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exitCode, 2);
+  EXPECT_EQ(outcome->output, "Unable to write to " + path);
+  EXPECT_EQ(ReadBytes(path), before);
+}
+
+class InstalledCopyTest : public ProbeTest {};
+
+// Installed under /usr or /opt, where only root may write, each user keeps
+// a copy of the settings in the configuration folder; elsewhere the file
+// beside the executable is the only one. The install prefix here is a
+// folder of the test's own.
+TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKeptPerUser) {
+  enum class Outcome { SavedBeside, SavedPerUser, BesideFails, PerUserFails };
+  struct Case {
+    const char* name;
+    const char* programFolder;  // "usr/..." lies under the install prefix
+    bool folderLocked;
+    QByteArray adminFile;
+    bool configLocked;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"writable folder under an install prefix", "usr/bin", false, {}, false, Outcome::SavedBeside},
+      {"protected folder under an install prefix", "usr/bin", true, {}, false, Outcome::SavedPerUser},
+      {"protected folder elsewhere", "home/bin", true, {}, false, Outcome::BesideFails},
+      {"administrator's file in a protected folder under an install prefix", "usr/local/bin", true,
+       "; defaults\n[Data]\nEditBuyUnit=500\n", false, Outcome::SavedPerUser},
+      {"configuration folder the user may not write", "usr/bin", true, {}, true, Outcome::PerUserFails},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString root = NewFolder(QString::number(++number));
+    const QString folder = FolderOfProbeUser(QStringLiteral("%1/%2").arg(number).arg(c.programFolder));
+    const QString config = FolderOfProbeUser(QStringLiteral("%1/config").arg(number));
+    const QString beside = folder + "/tallymint.ini";
+    const QString perUser = config + "/tallymint" + beside;
+    const QStringList prefix{root + "/usr/"};
+    if (!c.adminFile.isEmpty()) WriteBytes(beside, c.adminFile);
+    if (c.folderLocked) Lock(folder);
+    if (c.configLocked) Lock(config);
+
+    const auto before = RunProbe(QStringList{"load", beside} + prefix, config);
+    ASSERT_TRUE(before.has_value());
+    Texts loaded = kDefaults;
+    if (!c.adminFile.isEmpty()) loaded[Index(Field::BuyUnit)] = "500";
+    EXPECT_EQ(TextsOf(*before), loaded);
+
+    const auto save = RunProbe(QStringList{"save", beside, "4242"} + prefix, config);
+    ASSERT_TRUE(save.has_value());
+    const bool saved = c.outcome == Outcome::SavedBeside || c.outcome == Outcome::SavedPerUser;
+    const bool besideIsTheTarget = c.outcome == Outcome::SavedBeside || c.outcome == Outcome::BesideFails;
+    const QString target = besideIsTheTarget ? beside : perUser;
+    if (!saved) {
+      EXPECT_EQ(save->exitCode, 2);
+      EXPECT_EQ(save->output, "Unable to write to " + target);
+      EXPECT_FALSE(QFileInfo::exists(config + "/tallymint"));
+    } else {
+      EXPECT_EQ(save->exitCode, 0) << save->output.toStdString();
+      EXPECT_EQ(Load(target), Filled("4242"));
+      const auto after = RunProbe(QStringList{"load", beside} + prefix, config);
+      ASSERT_TRUE(after.has_value());
+      EXPECT_EQ(TextsOf(*after), Filled("4242"));
+    }
+    if (c.outcome != Outcome::SavedBeside) {
+      // The file beside the executable is as the administrator left it.
+      EXPECT_EQ(QFileInfo::exists(beside), !c.adminFile.isEmpty());
+      if (!c.adminFile.isEmpty()) {
+      EXPECT_EQ(ReadBytes(beside), c.adminFile);
+    }
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(perUser));
+    }
+    if (c.outcome == Outcome::SavedPerUser && !c.adminFile.isEmpty()) {
+      EXPECT_TRUE(ReadBytes(perUser).startsWith("; defaults\n[Data]\nEditBuyUnit=4242\n"));
+    }
+  }
+}
+
+// A FIFO would keep the load waiting for a writer forever, and a device
+// such as /dev/zero would be read until memory ran out.
+TEST_F(ProbeTest, LoadingSomethingOtherThanARegularFileGivesTheDefaultsAtOnce) {
+  const QByteArray fifo = QFile::encodeName(dir_.filePath("fifo.ini"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+  const QByteArray device = QFile::encodeName(dir_.filePath("device.ini"));
+  ASSERT_EQ(::symlink("/dev/zero", device.constData()), 0);
+  for (const QByteArray& path : {fifo, device}) {
+    SCOPED_TRACE(path.toStdString());
+    const auto outcome = RunProbe({"load", QFile::decodeName(path)});
+    ASSERT_TRUE(outcome.has_value()) << "the load did not end";
+    EXPECT_EQ(outcome->exitCode, 0);
+    EXPECT_EQ(TextsOf(*outcome), kDefaults);
+  }
+}
+
+class ExecutablePathTest : public ProbeTest {
+ protected:
+  // A copy of the probe at path (the system's bytes).
+  void CopyProbeTo(const QByteArray& path) const {
+    namespace fs = std::filesystem;
+    const fs::path copy(path.toStdString());
+    fs::copy_file(QFile::encodeName(probe_).toStdString(), copy);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+};
+
+TEST_F(ExecutablePathTest, IsTheRunningFileByItsOwnBytesEvenWhenTheyAreNotUtf8) {
+  const NativeFolder notUtf8(dir_.path(), "d\xE9p\xF4t");
+  ASSERT_TRUE(notUtf8.IsMade());
+  const QByteArray program = notUtf8.Path() + "/probe";
+  CopyProbeTo(program);
+  // Qt starts programs by names that are text; a link with a plain name
+  // leads to the copy, and the kernel reports the copy's own path.
+  const QString launcher = dir_.filePath("launcher");
+  ASSERT_EQ(::symlink(program.constData(), QFile::encodeName(launcher).constData()), 0);
+
+  const auto outcome = RunProbe({"exe"}, {}, launcher);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->output, program);
+}
+
+// An upgrade replaces the program file while it runs.
+TEST_F(ExecutablePathTest, OfAProgramFileRemovedWhileItRunsIsThePathItStartedFrom) {
+  // In a folder where the probe's user may remove it.
+  const QByteArray program = QFile::encodeName(FolderOfProbeUser("bin") + "/removed");
+  CopyProbeTo(program);
+  const auto outcome = RunProbe({"exe", "--delete-self"}, {}, QFile::decodeName(program));
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exitCode, 0);
+  EXPECT_EQ(outcome->output, program);
+}
+
+}  // namespace
+}  // namespace tallymint
