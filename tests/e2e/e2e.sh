@@ -8,16 +8,21 @@ source "$(dirname "$0")/lib.sh"
 # The frame (window plus the window manager's decoration) is centred on the
 # 1280 x 1024 screen, to within the pixel that rounding down may cost.
 expect_centred() {
-  local x y width height left right top bottom
-  read -r x y width height <<<"$(client_geometry "$window")"
-  read -r left right top bottom <<<"$(frame_extents "$window")"
-  local outer_left=$((x - left)) outer_top=$((y - top))
-  local want_left=$(((1280 - width - left - right) / 2)) want_top=$(((1024 - height - top - bottom) / 2))
-  if ((outer_left - want_left <= 1 && want_left - outer_left <= 1 && outer_top - want_top <= 1 && want_top - outer_top <= 1)); then
-    pass "centred at $outer_left,$outer_top"
-  else
-    fail "frame at $outer_left,$outer_top, centred would be $want_left,$want_top"
-  fi
+  local x y width height left right top bottom outer_left outer_top want_left want_top
+  # The window manager makes the frame known after the map, and the program
+  # then centres the window once more: on a busy machine that takes a moment.
+  for _ in $(seq 50); do
+    read -r x y width height <<<"$(client_geometry "$window")"
+    read -r left right top bottom <<<"$(frame_extents "$window")"
+    outer_left=$((x - left)) outer_top=$((y - top))
+    want_left=$(((1280 - width - left - right) / 2)) want_top=$(((1024 - height - top - bottom) / 2))
+    if ((outer_left - want_left <= 1 && want_left - outer_left <= 1 && outer_top - want_top <= 1 && want_top - outer_top <= 1)); then
+      pass "centred at $outer_left,$outer_top"
+      return
+    fi
+    sleep 0.1
+  done
+  fail "frame at $outer_left,$outer_top, centred would be $want_left,$want_top"
 }
 
 echo "== first run: no settings file, type a trade, break-even, close with Alt+F4"
