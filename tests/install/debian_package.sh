@@ -89,10 +89,10 @@ else
   fail "appstreamcli validate-tree"
 fi
 entry="$work/root/usr/share/applications/$app_id.desktop"
-icon=$(sed -n 's/^Icon=//p' "$entry")
+icon=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null) || true
 [[ -f "$work/root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]] &&
   pass "the desktop entry's icon $icon is installed" || fail "no installed icon named $icon"
-program=$(sed -n 's/^Exec=//p' "$entry")
+program=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null) || true
 [[ -x "$work/root/usr/bin/$program" ]] && pass "the desktop entry runs /usr/bin/$program" ||
   fail "the desktop entry runs '$program', which is not in /usr/bin"
 

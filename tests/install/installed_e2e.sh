@@ -22,6 +22,10 @@ passes=0
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
+summary() {
+  echo "installed_program: $passes passed, $failures failed"
+  [[ "$failures" -eq 0 ]]
+}
 
 mkdir -p "$screens"
 prefix=$(mktemp -d /opt/tallymint-e2e.XXXXXX)
@@ -29,27 +33,31 @@ home=$(mktemp -d /tmp/tallymint-home.XXXXXX)
 work=$(mktemp -d /tmp/tallymint-install-e2e.XXXXXX)
 app_pid=
 cleanup() {
-  [[ -n "$app_pid" ]] && kill -KILL "$app_pid" 2>/dev/null
-  kill "${wm:-}" "${xvfb:-}" 2>/dev/null
+  kill -KILL ${app_pid:+"$app_pid"} 2>/dev/null || true
+  kill ${wm:+"$wm"} ${xvfb:+"$xvfb"} 2>/dev/null || true
   rm -rf "$prefix" "$home" "$work"
 }
 trap cleanup EXIT
 
 echo "== install into $prefix as root"
 chmod 755 "$prefix"
-cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "cmake --install"
+  summary || exit 1
+fi
 program="$prefix/bin/tallymint"
 entry="$prefix/share/applications/$app_id.desktop"
 [[ -x "$program" && -f "$entry" ]] && pass "program and desktop entry installed" ||
   fail "program or desktop entry missing"
 as_user() {
   setpriv --reuid="$user" --regid="$group" --clear-groups -- env -i PATH=/usr/bin:/bin \
-    HOME="$home" XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
+    HOME="$home" XDG_RUNTIME_DIR="$home/runtime" DISPLAY="${DISPLAY:-}" QT_QPA_PLATFORM=xcb \
     LANG=C.UTF-8 "$@"
 }
 chown "$user:$group" "$home"
 install -d -m 700 -o "$user" -g "$group" "$home/runtime"
-[[ "$(stat -c %U "$prefix/bin")" == root ]] && ! DISPLAY= as_user test -w "$prefix/bin" &&
+[[ "$(stat -c %U "$prefix/bin")" == root ]] && ! as_user test -w "$prefix/bin" &&
   pass "$prefix/bin is root's and $user may not write it" || fail "$user may write $prefix/bin"
 # Where the settings of a program in a folder that its user may not write go.
 ini="$home/.config/tallymint$prefix/bin/tallymint.ini"
@@ -66,7 +74,14 @@ window=
 start_program() {
   as_user "$program" >"$work/program.log" 2>&1 &
   app_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name Tallymint | head -n 1)
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name Tallymint |
+    head -n 1) || true
+  if [[ -z "$window" ]]; then
+    fail "no window"
+    cat "$work/program.log"
+    summary || exit 1
+  fi
+  pass "window shown"
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   sleep 0.5
 }
@@ -78,7 +93,7 @@ expect_closed() {
   if kill -0 "$app_pid" 2>/dev/null; then
     import -window root "$screens/installed-close-refused.png" 2>/dev/null || true
     fail "still running after one close request (see installed-close-refused.png)"
-    kill -KILL "$app_pid"
+    kill -KILL "$app_pid" 2>/dev/null || true
   fi
   wait "$app_pid" || code=$?
   app_pid=
@@ -103,14 +118,13 @@ expect_shown() {
 
 echo "== first run as $user: type a trade, break-even, close through the window manager"
 start_program
-[[ -n "$window" ]] && pass "window shown" || { fail "no window"; cat "$work/program.log"; exit 1; }
 # The desktop matches the window with its menu entry by the window class.
-wm_class=$(xprop -id "$window" WM_CLASS | sed 's/.*= "[^"]*", "\([^"]*\)"/\1/')
-startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+wm_class=$(xprop -id "$window" WM_CLASS | sed 's/.*= "[^"]*", "\([^"]*\)"/\1/') || true
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry") || true
 [[ "$wm_class" == "$startup_class" ]] && pass "window class $wm_class matches the desktop entry" ||
   fail "window class '$wm_class', the desktop entry says '$startup_class'"
 # The window icon is drawn from the icon file: its tile green, 0xff1f8a5b.
-icon_pixels=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n')
+icon_pixels=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n') || true
 grep -qx " *$((0xff1f8a5b))" <<<"$icon_pixels" &&
   pass "window icon drawn from the icon file" || fail "window icon without the icon's green"
 xdotool type --delay 20 1000      # EditBuyUnit, mirrored to EditSellUnit
@@ -141,5 +155,4 @@ expect_shown EditSellPrice 10.0428917884272
 wmctrl -i -c "$window"
 expect_closed
 
-echo "installed_program: $passes passed, $failures failed"
-[[ "$failures" -eq 0 ]]
+summary
