@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
-scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DTALLYMINT_TESTS=OFF -DTALLYMINT_WINDOW=ON
+scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DTALLYMINT_TESTS=OFF -DTALLYMINT_WINDOW=ON -DTALLYMINT_BENCH=ON
 build-bench/bench/bench_calc "$@"
 build-bench/bench/bench_settings "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/window/bench_window "$@"

@@ -4,13 +4,15 @@
 #   scripts/setup.sh --test   that, plus what the tests and benchmarks need
 set -euo pipefail
 
+# dpkg-dev and file: CPack's Debian package and its dependency list.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland
-          libgl-dev fonts-thai-tlwg)
+          qt6-svg-dev libgl-dev fonts-thai-tlwg dpkg-dev file)
 testing=false
 [[ "${1:-}" == "--test" ]] && testing=true
 if $testing; then
   packages+=(locales clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
-             libxcb1-dev libsm-dev libice-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick)
+             libxcb1-dev libsm-dev libice-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick
+             desktop-file-utils appstream)
 fi
 
 sudo=()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the ordinary build,
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# bounded libFuzzer run.
+# Installs what is missing, builds, and runs every test: the ordinary build
+# (unit, window, end-to-end and packaging tests), the engine's tests again in
+# a Release build with Debian's hardening flags, the unit and window tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
+# libFuzzer run. Warnings are errors in every build here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -10,14 +12,25 @@ chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
 echo "== build and test"
-scripts/build.sh build -DTALLYMINT_WINDOW=ON -DTALLYMINT_TESTS=ON -DTALLYMINT_BENCH=ON -DTALLYMINT_SANITIZE=OFF
+scripts/build.sh build -DTALLYMINT_WERROR=ON -DTALLYMINT_WINDOW=ON -DTALLYMINT_TESTS=ON \
+  -DTALLYMINT_BENCH=ON -DTALLYMINT_SANITIZE=OFF
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== sanitizers"
-scripts/build.sh build-sanitize -DTALLYMINT_SANITIZE=ON -DTALLYMINT_BENCH=OFF
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE e2e
+# A packager builds with other optimisation and Debian's flags (fortified C
+# library calls, stack protector); the engine must give the same results,
+# which its tests check bit for bit.
+echo "== Release build with Debian's flags: everything compiles, the engine's tests pass"
+scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DTALLYMINT_WERROR=ON \
+  -DTALLYMINT_WINDOW=ON -DTALLYMINT_TESTS=ON -DTALLYMINT_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+ctest --test-dir build-release --output-on-failure -j "$jobs" -L calc
+
+echo "== sanitizers: unit and window tests"
+scripts/build.sh build-sanitize -DTALLYMINT_WERROR=ON -DTALLYMINT_SANITIZE=ON -DTALLYMINT_BENCH=OFF
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'e2e|install'
 
 echo "== fuzzing"
-scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTALLYMINT_FUZZ=ON \
+scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTALLYMINT_WERROR=ON -DTALLYMINT_FUZZ=ON \
   -DTALLYMINT_WINDOW=OFF -DTALLYMINT_BENCH=OFF -DTALLYMINT_TESTS=OFF
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"

@@ -41,6 +41,9 @@ void ReadRegionalSeparators() { SetSeparators(SeparatorsFrom(QLocale::system()))
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   ReadRegionalSeparators();
+  // Lets a Wayland desktop match the window with its menu entry and icon; on
+  // X11 the window class "tallymint" does that.
+  setDesktopFileName(QStringLiteral(TALLYMINT_APP_ID));
   setWindowIcon(ProgramIcon());
 }
 

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The Debian package that CPack builds from this build tree: exactly the
+# program, its desktop entry, icon, metainfo and licence, owned by root with
+# the usual modes; dependencies found from the program's libraries plus the
+# Thai font; the maintainer from the build's contact address.
+#   debian_package.sh BUILD_DIR APP_ID VERSION CONTACT
+set -euo pipefail
+build="$1"
+app_id="$2"
+version="$3"
+contact="$4"
+work=$(mktemp -d /tmp/tallymint-deb.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+passes=0
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; passes=$((passes + 1)); }
+
+if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack"
+  exit 1
+fi
+arch=$(dpkg --print-architecture)
+deb="$work/out/tallymint_${version}_${arch}.deb"
+[[ -f "$deb" ]] || { ls "$work/out"; echo "FAIL: no $(basename "$deb")"; exit 1; }
+
+echo "== files"
+want_files="/usr/bin/tallymint
+/usr/share/applications/$app_id.desktop
+/usr/share/doc/tallymint/copyright
+/usr/share/icons/hicolor/scalable/apps/$app_id.svg
+/usr/share/metainfo/$app_id.metainfo.xml"
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' <<<"$listing" | sort)
+if [[ "$files" == "$want_files" ]]; then
+  pass "exactly the program, desktop entry, icon, metainfo and licence"
+else
+  fail "files differ from what is expected:"
+  diff <(echo "$want_files") <(echo "$files") || true
+fi
+
+# Folders and the program rwxr-xr-x, other files rw-r--r--, all root's.
+wrong_modes=$(awk '{
+  want = ($1 ~ /^d/ || $6 == "./usr/bin/tallymint") ? "rwxr-xr-x" : "rw-r--r--"
+  if (substr($1, 2) != want || $2 != "root/root") print
+}' <<<"$listing")
+[[ -z "$wrong_modes" ]] && pass "owners and modes" || fail "owners or modes: $wrong_modes"
+
+echo "== control fields"
+field() { dpkg-deb -f "$deb" "$1"; }
+expect_field() {
+  local name="$1" want="$2" got
+  got=$(field "$name")
+  [[ "$got" == "$want" ]] && pass "$name: $got" || fail "$name is '$got', expected '$want'"
+}
+expect_field Package tallymint
+expect_field Version "$version"
+expect_field Architecture "$arch"
+[[ "$(field Maintainer)" == *"<$contact>" ]] && pass "Maintainer: $(field Maintainer)" ||
+  fail "Maintainer '$(field Maintainer)' does not name $contact"
+[[ -n "$(field Section)" ]] && pass "Section: $(field Section)" || fail "no Section"
+# A summary line and a long part, wrapped as Debian's tools show it.
+description=$(field Description)
+if (($(wc -l <<<"$description") < 2)); then
+  fail "Description without a long part: $description"
+elif awk 'length > 80 { long = 1 } END { exit !long }' <<<"$description"; then
+  fail "Description has lines longer than 80 characters"
+else
+  pass "Description: a summary and a wrapped long part"
+fi
+
+# Packages, not versions: shlibdeps found the libraries, and the font that
+# nothing links is named too.
+depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-thai-tlwg; do
+  grep -qx "$package" <<<"$depends" && pass "depends on $package" || fail "no dependency on $package"
+done
+
+echo "== contents"
+dpkg-deb -x "$deb" "$work/root"
+kind=$(file "$work/root/usr/bin/tallymint")
+[[ "$kind" == *ELF*", stripped"* ]] && pass "program stripped" || fail "program not stripped: $kind"
+if appstreamcli validate-tree --no-net "$work/root/usr" >"$work/tree.log" 2>&1; then
+  pass "the metainfo's launchable is the installed desktop entry"
+else
+  cat "$work/tree.log"
+  fail "appstreamcli validate-tree"
+fi
+entry="$work/root/usr/share/applications/$app_id.desktop"
+icon=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null) || true
+[[ -f "$work/root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]] &&
+  pass "the desktop entry's icon $icon is installed" || fail "no installed icon named $icon"
+program=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null) || true
+[[ -x "$work/root/usr/bin/$program" ]] && pass "the desktop entry runs /usr/bin/$program" ||
+  fail "the desktop entry runs '$program', which is not in /usr/bin"
+
+echo "debian_package: $passes passed, $failures failed"
+[[ "$failures" -eq 0 ]]
