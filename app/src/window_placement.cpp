@@ -15,16 +15,23 @@ namespace {
 QSize PlaceCentred(QWidget& window) {
   // The frame is known here once the native window exists, on platforms that
   // know it before the window is mapped.
-  const QSize outerSize = window.size().grownBy(window.windowHandle()->frameMargins());
+  QWindow& native = *window.windowHandle();
+  const QSize outerSize = window.size().grownBy(native.frameMargins());
   const QScreen* screen = QGuiApplication::primaryScreen();
-  window.move(CentredPosition(screen->geometry(), outerSize));
+  // Through the native window, which places the frame by the margins it knows
+  // now; the widget's own idea of its frame may still be empty.
+  native.setFramePosition(CentredPosition(screen->geometry(), outerSize));
   return outerSize;
 }
 
 // An X11 window manager makes the frame known only after the window is
-// mapped. The first event that finds a frame of another size than the one
-// the window was centred with redoes the placement with the true size, before
-// the user has had a chance to move the window.
+// mapped. The first event that finds the frame known redoes the placement
+// with the true size, if it differs from the one the window was centred
+// with. The frame's margins come from the native window, as the widget's own
+// frame geometry may lag behind them; margins caught half-way (negative, as
+// while the window manager adopts the window) are no frame to centre by. The
+// user's first press ends the watch, as from then on the window stays where
+// the user puts it.
 class FramePlacement final : public QObject {
  public:
   FramePlacement(QWidget& window, QSize placedOuterSize)
@@ -33,17 +40,30 @@ class FramePlacement final : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent*) override {
-    const QSize outerSize = window_.frameGeometry().size();
-    if (outerSize != window_.size()) {
-      window_.removeEventFilter(this);
-      if (outerSize != placedOuterSize_) PlaceCentred(window_);
-      deleteLater();
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (IsUserPress(event)) {
+      Finish();
+    } else if (const QMargins frame = window_.windowHandle()->frameMargins(); IsKnownFrame(frame)) {
+      if (window_.size().grownBy(frame) != placedOuterSize_) PlaceCentred(window_);
+      Finish();
     }
     return false;
   }
 
  private:
+  static bool IsUserPress(const QEvent* event) {
+    return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
+           event->type() == QEvent::NonClientAreaMouseButtonPress;
+  }
+  static bool IsKnownFrame(const QMargins& frame) {
+    return !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+           frame.bottom() >= 0;
+  }
+  void Finish() {
+    window_.removeEventFilter(this);
+    deleteLater();
+  }
+
   QWidget& window_;
   QSize placedOuterSize_;
 };
