@@ -10,30 +10,6 @@ namespace tallymint {
 
 namespace {
 
-Separators g_separators;
-std::string g_decimalText = ".";
-std::string g_thousandsText = ",";
-
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 constexpr int kRawDigits = 18;
 
 // A value as 0.D x 10^E: up to 18 significant digits, no trailing zero.
@@ -171,7 +147,7 @@ class TextBuilder {
     int group = (length - 1) % 3 + 1;  // the first group holds 1 to 3 digits
     for (int i = 0; i < length; ++i, --group) {
       if (group == 0) {
-        Put(g_thousandsText);
+        Put(detail::ThousandsSeparatorText());
         group = 3;
       }
       Put(form.At(i));
@@ -200,7 +176,7 @@ std::string ExponentForm(const DigitForm& form) {
   if (form.negative) text.Put('-');
   text.Put(form.digits[0]);
   if (form.count > 1) {
-    text.Put(g_decimalText);
+    text.Put(detail::DecimalSeparatorText());
     text.PutDigits(form, 1, form.count);
   }
   text.Put('E');
@@ -221,7 +197,7 @@ std::string FixedFromDigits(const DigitForm& form, bool grouped) {
   TextBuilder text;
   if (form.negative) text.Put('-');
   text.PutGrouped(form, form.exponent, grouped);
-  text.Put(g_decimalText);
+  text.Put(detail::DecimalSeparatorText());
   text.PutDigits(form, form.exponent, form.exponent + 2);
   return text.Text();
 }
@@ -256,7 +232,7 @@ std::string FixedFromHundredths(bool negative, std::uint64_t hundredths, bool gr
   } while (units > 0);
   std::reverse(whole.digits, whole.digits + whole.count);
   text.PutGrouped(whole, whole.count, grouped);
-  text.Put(g_decimalText);
+  text.Put(detail::DecimalSeparatorText());
   text.PutPair(static_cast<unsigned>(hundredths % 100));
   return text.Text();
 }
@@ -271,19 +247,6 @@ std::string FixedTwoDecimals(Extended value, bool grouped) {
 
 }  // namespace
 
-namespace detail {
-const std::string& DecimalSeparatorText() { return g_decimalText; }
-const std::string& ThousandsSeparatorText() { return g_thousandsText; }
-}  // namespace detail
-
-void SetSeparators(Separators separators) {
-  g_separators = separators;
-  g_decimalText = EncodeUtf8(separators.decimal);
-  g_thousandsText = EncodeUtf8(separators.thousands);
-}
-
-Separators CurrentSeparators() { return g_separators; }
-
 std::string FormatTotal(Extended value) { return FixedTwoDecimals(value, true); }
 std::string FormatProfit(Extended value) { return FixedTwoDecimals(value, false); }
 
@@ -297,12 +260,12 @@ std::string FormatPrice(Extended value) {
   if (form.negative) text.Put('-');
   if (form.exponent <= 0) {
     text.Put('0');
-    text.Put(g_decimalText);
+    text.Put(detail::DecimalSeparatorText());
     text.PutDigits(form, form.exponent, form.count);  // leading zeros, then D
   } else {
     text.PutDigits(form, 0, form.exponent);
     if (form.count > form.exponent) {
-      text.Put(g_decimalText);
+      text.Put(detail::DecimalSeparatorText());
       text.PutDigits(form, form.exponent, form.count);
     }
   }
