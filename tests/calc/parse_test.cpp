@@ -210,6 +210,26 @@ TEST_F(CalcTest, ParseMultiByteSeparators) {
   ExpectInvalid(FormatTotal(v));
 }
 
+// A decimal separator that is also a blank or a sign: the leading blanks and
+// the sign are taken before the mantissa, so " 5" and "+5" read as 5, and the
+// separator counts only where the mantissa stands.
+TEST_F(CalcTest, ParseBlankOrPlusAsDecimalSeparator) {
+  SetSeparators({U' ', U','});
+  EXPECT_TRUE(SameExtended(ParseNumber(" 5"), 5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber("  -5"), -5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber("5 5"), 5.5L));
+  EXPECT_TRUE(SameExtended(ParseNumber("-5 "), -5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber("- 5"), -0.5L));
+  ExpectInvalid(" ");
+  SetSeparators({U'+', U','});
+  EXPECT_TRUE(SameExtended(ParseNumber("+5"), 5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber(" +5"), 5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber("5+5"), 5.5L));
+  EXPECT_TRUE(SameExtended(ParseNumber("++5"), 0.5L));
+  EXPECT_TRUE(SameExtended(ParseNumber("-+5"), -0.5L));
+  ExpectInvalid("+");
+}
+
 // A three-byte decimal separator whose first byte is shared with the
 // thousands separator (U+2008 and U+202F both start E2 80).
 TEST_F(CalcTest, ParseSeparatorsSharingLeadBytes) {
