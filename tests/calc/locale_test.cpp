@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_test.h"
 #include "memory_fields.h"
 #include "tallymint/calc.h"
 
