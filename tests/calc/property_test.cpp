@@ -182,8 +182,7 @@ void CheckReadBack(const char* format_name, std::string (*format)(Extended), Ext
 
 struct SepCase {
   const char* name;
-  Separators engine;
-  model::ModelSeparators model;
+  Separators separators;
 };
 
 void PrintTo(const SepCase& c, std::ostream* os) { *os << c.name; }
@@ -192,29 +191,35 @@ std::string SepCaseName(const ::testing::TestParamInfo<SepCase>& info) { return 
 // Pairs under which every text the formats write reads back, a blank or a
 // sign as decimal separator included.
 const SepCase kReadBackSeparators[] = {
-    {"PointComma", {U'.', U','}, {".", ","}},
-    {"CommaPoint", {U',', U'.'}, {",", "."}},
-    {"ArabicNarrowSpace", {U'\u066B', U'\u202F'}, {"\xD9\xAB", "\xE2\x80\xAF"}},
-    {"BlankComma", {U' ', U','}, {" ", ","}},
-    {"PlusComma", {U'+', U','}, {"+", ","}},
+    {"PointComma", {U'.', U','}},
+    {"CommaPoint", {U',', U'.'}},
+    {"ArabicNarrowSpace", {U'\u066B', U'\u202F'}},
+    {"BlankComma", {U' ', U','}},
+    {"PlusComma", {U'+', U','}},
 };
 // And pairs under which the value steps still decide, though a written text
 // need not read back ("1E15" reads as 1.15 while "E" is the separator).
 const SepCase kOtherSeparators[] = {
-    {"LetterEComma", {U'E', U','}, {"E", ","}},
-    {"SmallEPoint", {U'e', U'.'}, {"e", "."}},
-    {"MinusNarrowSpace", {U'-', U'\u202F'}, {"-", "\xE2\x80\xAF"}},
-    {"SharedLeadBytes", {U'\u2008', U'\u202F'}, {"\xE2\x80\x88", "\xE2\x80\xAF"}},
-    {"FourBytes", {U'\U0001D7CE', U'\U0001F4B0'}, {"\xF0\x9D\x9F\x8E", "\xF0\x9F\x92\xB0"}},
+    {"LetterEComma", {U'E', U','}},
+    {"SmallEPoint", {U'e', U'.'}},
+    {"MinusNarrowSpace", {U'-', U'\u202F'}},
+    {"SharedLeadBytes", {U'\u2008', U'\u202F'}},
+    {"FourBytes", {U'\U0001D7CE', U'\U0001F4B0'}},
 };
 
+// The engine and the model under the same separators.
 class SeparatorProperty : public CalcTest, public ::testing::WithParamInterface<SepCase> {
  protected:
   void SetUp() override {
     CalcTest::SetUp();
-    SetSeparators(GetParam().engine);
+    const Separators& separators = GetParam().separators;
+    SetSeparators(separators);
+    seps_ = {model::Utf8(separators.decimal), model::Utf8(separators.thousands)};
   }
-  const model::ModelSeparators& seps() const { return GetParam().model; }
+  const model::ModelSeparators& ModelSeps() const { return seps_; }
+
+ private:
+  model::ModelSeparators seps_;
 };
 
 class ReadBack : public SeparatorProperty {};
@@ -223,8 +228,8 @@ TEST_P(ReadBack, PriceAndProfitTextsReadBackAsTheValueTheyShow) {
   Problems problems;
   for (const auto& sweep : {SweepValues(20240601, 30000, kDoubleShapes), SweepValues(77, 20000, kExtendedShapes)}) {
     for (Extended v : sweep) {
-      CheckReadBack("FormatPrice", &FormatPrice, v, seps(), problems);
-      CheckReadBack("FormatProfit", &FormatProfit, v, seps(), problems);
+      CheckReadBack("FormatPrice", &FormatPrice, v, ModelSeps(), problems);
+      CheckReadBack("FormatProfit", &FormatProfit, v, ModelSeps(), problems);
     }
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();
@@ -240,15 +245,15 @@ TEST_P(FollowsTheSteps, FormatsFollowTheDigitFormSteps) {
     const std::string total = FormatTotal(v);
     const std::string profit = FormatProfit(v);
     const std::string price = FormatPrice(v);
-    if (total != model::Total(v, seps())) {
-      problems.Add("FormatTotal(" + Show(v) + ") = \"" + total + "\", steps give \"" + model::Total(v, seps()) + "\"");
+    if (total != model::Total(v, ModelSeps())) {
+      problems.Add("FormatTotal(" + Show(v) + ") = \"" + total + "\", steps give \"" + model::Total(v, ModelSeps()) + "\"");
     }
-    if (profit != model::Profit(v, seps())) {
+    if (profit != model::Profit(v, ModelSeps())) {
       problems.Add("FormatProfit(" + Show(v) + ") = \"" + profit + "\", steps give \"" +
-                   model::Profit(v, seps()) + "\"");
+                   model::Profit(v, ModelSeps()) + "\"");
     }
-    if (price != model::Price(v, seps())) {
-      problems.Add("FormatPrice(" + Show(v) + ") = \"" + price + "\", steps give \"" + model::Price(v, seps()) + "\"");
+    if (price != model::Price(v, ModelSeps())) {
+      problems.Add("FormatPrice(" + Show(v) + ") = \"" + price + "\", steps give \"" + model::Price(v, ModelSeps()) + "\"");
     }
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();
@@ -283,8 +288,8 @@ TEST_P(FollowsTheSteps, ParseFollowsTheValueSteps) {
   SplitMix rng(515);
   Problems problems;
   for (int i = 0; i < 30000; ++i) {
-    const std::string text = NumberShapedText(rng, seps().decimal);
-    const auto expected = model::Parse(text, seps());
+    const std::string text = NumberShapedText(rng, ModelSeps().decimal);
+    const auto expected = model::Parse(text, ModelSeps());
     try {
       const Extended got = ParseNumber(text);
       if (!expected) {
@@ -329,14 +334,14 @@ TEST_F(CalcTest, ParseCommonCaseIsNearest) {
   for (int i = 0; i < 50000; ++i) {
     const std::string d = Digits(rng, 18) + static_cast<char>('0' + rng.Below(10));  // 1 to 19 digits
     const std::size_t decimals = rng.Below(28);
-    std::string text;
-    if (decimals >= d.size()) {
-      text = "0." + std::string(decimals - d.size(), '0') + d;
-    } else {
-      text = d.substr(0, d.size() - decimals);
-      if (decimals > 0) text += "." + d.substr(d.size() - decimals);
+    const std::size_t whole = d.size() > decimals ? d.size() - decimals : 0;
+    std::string text = whole > 0 ? d.substr(0, whole) : "0";
+    if (decimals > 0) {
+      text += '.';
+      text.append(decimals > d.size() ? decimals - d.size() : 0, '0');  // zeros after the point
+      text.append(d, whole);
     }
-    if (rng.Below(4) == 0) text = "-" + text;
+    if (rng.Below(4) == 0) text.insert(text.begin(), '-');
     Extended got = 0;
     try {
       got = ParseNumber(text);
