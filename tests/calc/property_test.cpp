@@ -53,12 +53,12 @@ Extended NearestExtended(const std::string& dotted) {
   return strtold_l(dotted.c_str(), nullptr, c_locale);
 }
 
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  if (from == to) return s;
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-    s.replace(at, from.size(), to);
-  }
-  return s;
+// A written text with its decimal separator, the first after the sign, as
+// "." for strtold.
+std::string Dotted(std::string text, const std::string& decimal) {
+  const std::size_t at = text.find(decimal, text.starts_with('-') ? 1 : 0);
+  if (at != std::string::npos) text.replace(at, decimal.size(), ".");
+  return text;
 }
 
 // One way of drawing a value; nothing when the draw is not finite or is
@@ -173,7 +173,7 @@ void CheckReadBack(const char* format_name, std::string (*format)(Extended), Ext
   // The common case: no exponent, at most 19 significant digits (and the
   // formats never write more than 27 decimals): the nearest extended number.
   if (text.find('E') == std::string::npos && SignificantDigits(text) <= 19) {
-    const Extended nearest = NearestExtended(Replace(text, seps.decimal, "."));
+    const Extended nearest = NearestExtended(Dotted(text, seps.decimal));
     if (!SameExtended(w, nearest) && !(w == 0 && nearest == 0)) {
       problems.Add("ParseNumber(\"" + text + "\") = " + Show(w) + ", nearest is " + Show(nearest));
     }
@@ -183,29 +183,34 @@ void CheckReadBack(const char* format_name, std::string (*format)(Extended), Ext
 struct SepCase {
   const char* name;
   Separators separators;
+  bool readsBack;  // every text the formats write reads back under them
 };
 
 void PrintTo(const SepCase& c, std::ostream* os) { *os << c.name; }
 std::string SepCaseName(const ::testing::TestParamInfo<SepCase>& info) { return info.param.name; }
 
-// Pairs under which every text the formats write reads back, a blank or a
-// sign as decimal separator included.
-const SepCase kReadBackSeparators[] = {
-    {"PointComma", {U'.', U','}},
-    {"CommaPoint", {U',', U'.'}},
-    {"ArabicNarrowSpace", {U'\u066B', U'\u202F'}},
-    {"BlankComma", {U' ', U','}},
-    {"PlusComma", {U'+', U','}},
+// A blank, a sign or "e" as decimal separator included; under "E" the value
+// steps still decide, but "1E15" reads as 1.15.
+const SepCase kSeparators[] = {
+    {"PointComma", {U'.', U','}, true},
+    {"CommaPoint", {U',', U'.'}, true},
+    {"ArabicNarrowSpace", {U'\u066B', U'\u202F'}, true},
+    {"SharedLeadBytes", {U'\u2008', U'\u202F'}, true},
+    {"FourBytes", {U'\U0001D7CE', U'\U0001F4B0'}, true},
+    {"BlankComma", {U' ', U','}, true},
+    {"PlusComma", {U'+', U','}, true},
+    {"MinusNarrowSpace", {U'-', U'\u202F'}, true},
+    {"SmallEPoint", {U'e', U'.'}, true},
+    {"LetterEComma", {U'E', U','}, false},
 };
-// And pairs under which the value steps still decide, though a written text
-// need not read back ("1E15" reads as 1.15 while "E" is the separator).
-const SepCase kOtherSeparators[] = {
-    {"LetterEComma", {U'E', U','}},
-    {"SmallEPoint", {U'e', U'.'}},
-    {"MinusNarrowSpace", {U'-', U'\u202F'}},
-    {"SharedLeadBytes", {U'\u2008', U'\u202F'}},
-    {"FourBytes", {U'\U0001D7CE', U'\U0001F4B0'}},
-};
+
+std::vector<SepCase> ReadBackSeparators() {
+  std::vector<SepCase> cases;
+  for (const SepCase& c : kSeparators) {
+    if (c.readsBack) cases.push_back(c);
+  }
+  return cases;
+}
 
 // The engine and the model under the same separators.
 class SeparatorProperty : public CalcTest, public ::testing::WithParamInterface<SepCase> {
@@ -235,7 +240,7 @@ TEST_P(ReadBack, PriceAndProfitTextsReadBackAsTheValueTheyShow) {
   EXPECT_EQ(problems.count, 0) << problems.first.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, ReadBack, ::testing::ValuesIn(kReadBackSeparators), SepCaseName);
+INSTANTIATE_TEST_SUITE_P(Separators, ReadBack, ::testing::ValuesIn(ReadBackSeparators()), SepCaseName);
 
 class FollowsTheSteps : public SeparatorProperty {};
 
@@ -305,8 +310,7 @@ TEST_P(FollowsTheSteps, ParseFollowsTheValueSteps) {
   EXPECT_EQ(problems.count, 0) << problems.first.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadBackSeparators, FollowsTheSteps, ::testing::ValuesIn(kReadBackSeparators), SepCaseName);
-INSTANTIATE_TEST_SUITE_P(OtherSeparators, FollowsTheSteps, ::testing::ValuesIn(kOtherSeparators), SepCaseName);
+INSTANTIATE_TEST_SUITE_P(Separators, FollowsTheSteps, ::testing::ValuesIn(kSeparators), SepCaseName);
 
 // The model itself reproduces what the worked examples (checked against the
 // model in format_test.cpp) do not show, so that a disagreement above points
