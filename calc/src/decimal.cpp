@@ -20,9 +20,11 @@ Extended ApplyPower(Extended value, Extended power, bool multiply) {
   return multiply ? value * power : value / power;
 }
 
-Separators g_separators;
-std::string g_decimalText = ".";
-std::string g_thousandsText = ",";
+// Set by SetSeparators, read by every conversion; the texts are kept
+// encoded so that no conversion encodes them again.
+Separators currentSeparators;
+std::string decimalText = ".";
+std::string thousandsText = ",";
 
 std::string EncodeUtf8(char32_t c) {
   std::string out;
@@ -62,17 +64,17 @@ Extended ScaleByPowerOfTen(Extended value, int exponent) {
   return value;
 }
 
-const std::string& DecimalSeparatorText() { return g_decimalText; }
-const std::string& ThousandsSeparatorText() { return g_thousandsText; }
+const std::string& DecimalSeparatorText() { return decimalText; }
+const std::string& ThousandsSeparatorText() { return thousandsText; }
 
 }  // namespace detail
 
 void SetSeparators(Separators separators) {
-  g_separators = separators;
-  g_decimalText = EncodeUtf8(separators.decimal);
-  g_thousandsText = EncodeUtf8(separators.thousands);
+  currentSeparators = separators;
+  decimalText = EncodeUtf8(separators.decimal);
+  thousandsText = EncodeUtf8(separators.thousands);
 }
 
-Separators CurrentSeparators() { return g_separators; }
+Separators CurrentSeparators() { return currentSeparators; }
 
 }  // namespace tallymint

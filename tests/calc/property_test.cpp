@@ -149,26 +149,26 @@ std::size_t SignificantDigits(const std::string& text) {
   return n;
 }
 
-void CheckReadBack(const char* format_name, std::string (*format)(Extended), Extended v,
+void CheckReadBack(const char* formatName, std::string (*format)(Extended), Extended v,
                    const model::ModelSeparators& seps, Problems& problems) {
   const std::string text = format(v);
   Extended w = 0;
   try {
     w = ParseNumber(text);
   } catch (const Failure& f) {
-    problems.Add(std::string(format_name) + "(" + Show(v) + ") = \"" + text + "\" does not read back: " +
+    problems.Add(std::string(formatName) + "(" + Show(v) + ") = \"" + text + "\" does not read back: " +
                  f.Message());
     return;
   }
   const std::string again = format(w);
   if (again != text) {
-    problems.Add(std::string(format_name) + "(" + Show(v) + ") = \"" + text + "\" reads as " + Show(w) +
+    problems.Add(std::string(formatName) + "(" + Show(v) + ") = \"" + text + "\" reads as " + Show(w) +
                  " which formats as \"" + again + "\"");
   }
-  const auto by_steps = model::Parse(text, seps);
-  if (!by_steps || !SameExtended(w, *by_steps)) {
+  const auto byTheSteps = model::Parse(text, seps);
+  if (!byTheSteps || !SameExtended(w, *byTheSteps)) {
     problems.Add("ParseNumber(\"" + text + "\") = " + Show(w) + ", the value steps give " +
-                 (by_steps ? Show(*by_steps) : std::string("invalid")));
+                 (byTheSteps ? Show(*byTheSteps) : std::string("invalid")));
   }
   // The common case: no exponent, at most 19 significant digits (and the
   // formats never write more than 27 decimals): the nearest extended number.

@@ -164,7 +164,7 @@ std::optional<Extended> Parse(std::string_view text, const ModelSeparators& seps
   }
   volatile Extended a = 0;
   bool mantissa = false;
-  long long fraction_digits = 0;
+  long long fractionDigits = 0;
   bool overflow = false;
   while (i < n && IsDigit(text[i])) {
     a = a * 10;
@@ -180,7 +180,7 @@ std::optional<Extended> Parse(std::string_view text, const ModelSeparators& seps
       a = a * 10;
       a = a + (text[i] - '0');
       if (std::isinf(a)) overflow = true;
-      ++fraction_digits;
+      ++fractionDigits;
       ++i;
     }
   }
@@ -188,21 +188,21 @@ std::optional<Extended> Parse(std::string_view text, const ModelSeparators& seps
   long long exponent = 0;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
-    bool exponent_negative = false;
+    bool exponentNegative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-      exponent_negative = text[i] == '-';
+      exponentNegative = text[i] == '-';
       ++i;
     }
     while (i < n && IsDigit(text[i]) && exponent < 500) {
       exponent = exponent * 10 + (text[i] - '0');
       ++i;
     }
-    if (exponent_negative) exponent = -exponent;
+    if (exponentNegative) exponent = -exponent;
   }
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
   if (overflow) return std::nullopt;
-  std::optional<Extended> v = Scale(a, exponent - fraction_digits);
+  std::optional<Extended> v = Scale(a, exponent - fractionDigits);
   if (!v) return std::nullopt;
   return negative ? -*v : *v;
 }

@@ -137,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Blanks around the text change nothing.
   Extended padded = 0;
-  const bool padded_accepted = Parse("  " + std::string(text) + " ", padded);
-  if (padded_accepted != accepted || (accepted && !SameBits(padded, v))) {
+  const bool paddedAccepted = Parse("  " + std::string(text) + " ", padded);
+  if (paddedAccepted != accepted || (accepted && !SameBits(padded, v))) {
     Violation("blanks around " + Quote(text) + " change the outcome");
   }
   if (!accepted) return 0;
