@@ -1,4 +1,5 @@
-// Internal helpers shared by parsing and formatting.
+// Internal pieces shared by parsing and formatting: scaling by powers of ten
+// and the current separators.
 #pragma once
 
 #include <string>
@@ -8,13 +9,10 @@
 
 namespace tallymint::detail {
 
-// The largest decimal exponent the scaling steps reach (10^(512 x 9 + 32 x 15 + 31)).
-inline constexpr int kMaxScaleExponent = 5119;
-
 // value x 10^exponent (or / 10^-exponent) in up to three rounded steps:
 // 10^(|e| mod 32), then 10^(32 x (|e| / 32 mod 16)), then 10^(512 x (|e| / 512)),
 // each power the extended number nearest to its exact value. |exponent| must
-// not exceed kMaxScaleExponent. May return an infinity; the caller decides.
+// stay below 5120. May return an infinity; the caller decides.
 Extended ScaleByPowerOfTen(Extended value, int exponent);
 
 // The current separators, UTF-8 encoded.

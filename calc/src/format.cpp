@@ -1,8 +1,10 @@
+// The three display forms. Every value goes the same way: its digit form
+// (0.D x 10^E with 18 raw digits), rounded to the length the form keeps,
+// then laid out as fixed, general or exponent text.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
 #include "decimal.h"
 
@@ -10,34 +12,11 @@ namespace tallymint {
 
 namespace {
 
-Separators g_separators;
-std::string g_decimalText = ".";
-std::string g_thousandsText = ",";
-
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 constexpr int kRawDigits = 18;
+constexpr int kPriceDigits = 15;
 
-// A value as 0.D x 10^E: up to 18 significant digits, no trailing zero.
-// Zero has no digits; a negative value that rounds to zero loses its sign.
+// A value as 0.D x 10^E: the digits of D (18 raw ones, fewer once rounded,
+// no trailing zero) and E. Zero has no digits and no sign.
 struct DigitForm {
   bool negative = false;
   char digits[kRawDigits] = {};
@@ -49,102 +28,82 @@ struct DigitForm {
   char At(int i) const { return i >= 0 && i < count ? digits[i] : '0'; }
 };
 
-// The power-of-two exponent, read from the bits for speed; ilogb handles the
-// rare subnormal.
-int BinaryExponent(Extended magnitude) {
-  std::uint16_t signAndExponent = 0;
-  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&magnitude) + 8,
-              sizeof signAndExponent);
-  const int biased = signAndExponent & 0x7FFF;
-  return biased != 0 ? biased - 16383 : std::ilogb(magnitude);
-}
+// E0 = floor(e2 x 19728 / 65536) + 1, where 2^e2 <= |v| < 2^(e2 + 1) and
+// 19728 / 65536 lies just below log10 2. The shift rounds down for a
+// negative e2 too.
+int EstimateExponent(Extended magnitude) { return ((std::ilogb(magnitude) * 19728) >> 16) + 1; }
 
-// |value| x 10^(18 - exponent), rounded to an integer (nearest, ties even).
+// N = |v| x 10^(18 - E), rounded to an integer (nearest, ties to even).
 Extended ScaledToInteger(Extended magnitude, int exponent) {
   return std::rint(detail::ScaleByPowerOfTen(magnitude, kRawDigits - exponent));
 }
 
-// "00" to "99", so that each division by 100 yields two digits at once.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-void PutNineDigits(std::uint32_t value, char* out) {
-  for (int i = 7; i >= 1; i -= 2, value /= 100) std::memcpy(out + i, &kDigitPairs[2 * (value % 100)], 2);
-  out[0] = static_cast<char>('0' + value);
+void WriteNineDigits(std::uint32_t n, char* digits) {
+  for (int i = 8; i >= 0; --i, n /= 10) digits[i] = static_cast<char>('0' + n % 10);
 }
 
-// N and E of a nonzero finite value: |value| = N x 10^(E - 18), N of 18 digits.
-struct RawInteger {
-  std::uint64_t digits = 0;
-  int exponent = 0;
-};
+// Writes N, which has 18 digits, as text: two halves of nine digits, whose
+// divisions stay in 32 bits and run side by side.
+void WriteRawDigits(std::uint64_t n, char (&digits)[kRawDigits]) {
+  WriteNineDigits(static_cast<std::uint32_t>(n / 1000000000), digits);
+  WriteNineDigits(static_cast<std::uint32_t>(n % 1000000000), digits + 9);
+}
 
-RawInteger ToRawInteger(Extended value) {
+// The 18 raw digits of a nonzero finite value and its E.
+DigitForm RawDigitForm(Extended value) {
   const Extended magnitude = std::fabs(value);
-  // 19728 / 65536 is just below log10(2), so the estimate is never too high
-  // by more than the one step that the N >= 10^18 check corrects.
-  int exponent = ((BinaryExponent(magnitude) * 19728) >> 16) + 1;
-  Extended scaled = ScaledToInteger(magnitude, exponent);
-  while (scaled < 1e17L) {  // only for the tiniest subnormal-range values
-    --exponent;
-    scaled = ScaledToInteger(magnitude, exponent);
-  }
-  if (scaled >= 1e18L) {
-    scaled = std::rint(scaled / 10);
+  int exponent = EstimateExponent(magnitude);
+  Extended n = ScaledToInteger(magnitude, exponent);
+  // For a negative e2, e2 x 19728 / 65536 lies above e2 x log10 2 (by up to
+  // 0.08 at the bottom of the range), so the estimate can be one too high and
+  // N falls below 10^17. That happens in some binades from 2^-16437 up to
+  // 2^-681, normal values as well as subnormal ones; one step down suffices.
+  if (n < 1e17L) n = ScaledToInteger(magnitude, --exponent);
+  // An estimate one too low leaves N with 19 digits: |v| lies above the power
+  // of ten that its binade crosses, or, in some whole binades from 2^681 up,
+  // the same shortfall of the factor has added up. N may also round up to
+  // 10^18. One division by ten mends either.
+  if (n >= 1e18L) {
+    n = std::rint(n / 10);
     ++exponent;
   }
-  // Already whole: llrint converts without switching the rounding mode.
-  return {static_cast<std::uint64_t>(std::llrint(scaled)), exponent};
-}
-
-// The 18 raw digits of a nonzero value and its decimal exponent.
-DigitForm RawDigits(Extended value, const RawInteger& raw) {
   DigitForm form;
   form.negative = value < 0;
-  form.exponent = raw.exponent;
   form.count = kRawDigits;
-  // Two halves of nine digits keep the divisions in 32 bits.
-  PutNineDigits(static_cast<std::uint32_t>(raw.digits / 1000000000), form.digits);
-  PutNineDigits(static_cast<std::uint32_t>(raw.digits % 1000000000), form.digits + 9);
+  form.exponent = exponent;
+  // N is whole already; llrint converts without switching the rounding mode.
+  WriteRawDigits(static_cast<std::uint64_t>(std::llrint(n)), form.digits);
   return form;
 }
 
-// Rounds half away from zero at the kept length, deciding on the raw digits.
-void KeepDigits(DigitForm& form, int keep) {
+DigitForm DigitFormOf(Extended value) { return value == 0 ? DigitForm{} : RawDigitForm(value); }
+
+// Adds one to the last kept digit, carrying to the left; a carry past the
+// first digit (or into an empty D) makes D "1" and E one larger.
+void AddOneToLastDigit(DigitForm& form) {
+  int i = form.count - 1;
+  while (i >= 0 && form.digits[i] == '9') form.digits[i--] = '0';
+  if (i >= 0) {
+    ++form.digits[i];
+  } else {
+    form.digits[0] = '1';
+    form.count = 1;
+    ++form.exponent;
+  }
+}
+
+// Keeps `keep` digits, rounding half away from zero on the first digit
+// dropped; the raw digits decide, not the exact value.
+void RoundToLength(DigitForm& form, int keep) {
   if (keep < 0) {
     form.count = 0;
-  } else if (keep < kRawDigits) {
+  } else if (keep < form.count) {
     const bool roundUp = form.digits[keep] >= '5';
     form.count = keep;
-    if (roundUp) {
-      int i = keep - 1;
-      while (i >= 0 && form.digits[i] == '9') form.digits[i--] = '0';
-      if (i >= 0) {
-        ++form.digits[i];
-      } else {  // the carry passed the first digit
-        form.digits[0] = '1';
-        form.count = 1;
-        ++form.exponent;
-      }
-    }
+    if (roundUp) AddOneToLastDigit(form);
   }
   while (form.count > 0 && form.digits[form.count - 1] == '0') --form.count;
   if (form.IsZero()) form.negative = false;
-}
-
-enum class Keep { TwoDecimals, FifteenDigits };
-
-DigitForm ToDigitForm(Extended value, const RawInteger& raw, Keep keep) {
-  DigitForm form = RawDigits(value, raw);
-  const int length = keep == Keep::FifteenDigits ? 15 : std::min(form.exponent + 2, kRawDigits);
-  KeepDigits(form, length);
-  return form;
 }
 
 // Builds a result without reallocating: the longest text (18 digits, five
@@ -152,28 +111,21 @@ DigitForm ToDigitForm(Extended value, const RawInteger& raw, Keep keep) {
 class TextBuilder {
  public:
   void Put(char c) { text_[size_++] = c; }
-  // A separator: one to four bytes, copied inline rather than by a call.
+  // A separator: one to four bytes.
   void Put(const std::string& piece) {
-    for (const char byte : piece) text_[size_++] = byte;
+    for (const char byte : piece) Put(byte);
   }
+  // Digits from..to-1 of D, zeros past either end.
   void PutDigits(const DigitForm& form, int from, int to) {
     for (int i = from; i < to; ++i) Put(form.At(i));
   }
-  void PutPair(unsigned value) {
-    std::memcpy(text_ + size_, &kDigitPairs[2 * value], 2);
-    size_ += 2;
-  }
-  // The integer part: the first `length` digits of D (zeros past its end),
-  // "0" when there are none, grouped by thousands on request.
-  void PutGrouped(const DigitForm& form, int length, bool grouped) {
+  // The integer part: the first E digits of D (zeros past its end), "0" when
+  // E <= 0, grouped by thousands on request.
+  void PutIntegerPart(const DigitForm& form, bool grouped) {
+    const int length = form.exponent;
     if (length <= 0) return Put('0');
-    if (!grouped) return PutDigits(form, 0, length);
-    int group = (length - 1) % 3 + 1;  // the first group holds 1 to 3 digits
-    for (int i = 0; i < length; ++i, --group) {
-      if (group == 0) {
-        Put(g_thousandsText);
-        group = 3;
-      }
+    for (int i = 0; i < length; ++i) {
+      if (grouped && i > 0 && (length - i) % 3 == 0) Put(detail::ThousandsSeparatorText());
       Put(form.At(i));
     }
   }
@@ -195,12 +147,14 @@ class TextBuilder {
   std::size_t size_ = 0;
 };
 
-std::string ExponentForm(const DigitForm& form) {
+// "-", the first digit, the separator and the rest of D when there is more,
+// "E", and E - 1: "1E15", "-1.5E-5".
+std::string ExponentLayout(const DigitForm& form) {
   TextBuilder text;
   if (form.negative) text.Put('-');
   text.Put(form.digits[0]);
   if (form.count > 1) {
-    text.Put(g_decimalText);
+    text.Put(detail::DecimalSeparatorText());
     text.PutDigits(form, 1, form.count);
   }
   text.Put('E');
@@ -210,103 +164,59 @@ std::string ExponentForm(const DigitForm& form) {
   return text.Text();
 }
 
+// Two decimals after the integer part; 10^18 and more in the exponent form.
+std::string FixedLayout(const DigitForm& form, bool grouped) {
+  if (form.exponent > kRawDigits) return ExponentLayout(form);
+  TextBuilder text;
+  if (form.negative) text.Put('-');
+  text.PutIntegerPart(form, grouped);
+  text.Put(detail::DecimalSeparatorText());
+  text.PutDigits(form, form.exponent, form.exponent + 2);  // zeros first when E < 0
+  return text.Text();
+}
+
+// The digits as they are, without trailing zeros after the separator;
+// 10^15 and more, and less than 0.0001, in the exponent form.
+std::string GeneralLayout(const DigitForm& form) {
+  if (form.IsZero()) return "0";
+  if (form.exponent > kPriceDigits || form.exponent < -3) return ExponentLayout(form);
+  TextBuilder text;
+  if (form.negative) text.Put('-');
+  if (form.exponent <= 0) {
+    text.Put('0');
+    text.Put(detail::DecimalSeparatorText());
+    text.PutDigits(form, form.exponent, form.count);  // -E zeros, then D
+  } else {
+    text.PutDigits(form, 0, form.exponent);
+    if (form.count > form.exponent) {
+      text.Put(detail::DecimalSeparatorText());
+      text.PutDigits(form, form.exponent, form.count);
+    }
+  }
+  return text.Text();
+}
+
 std::string NonFinite(Extended value) {
   return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
 }
 
-// Two decimals from the digit form, for values of 10^16 and more, whose
-// hundredths no longer fit in 64 bits.
-std::string FixedFromDigits(const DigitForm& form, bool grouped) {
-  if (form.exponent > kRawDigits) return ExponentForm(form);
-  TextBuilder text;
-  if (form.negative) text.Put('-');
-  text.PutGrouped(form, form.exponent, grouped);
-  text.Put(g_decimalText);
-  text.PutDigits(form, form.exponent, form.exponent + 2);
-  return text.Text();
-}
-
-constexpr auto kPowersOfTen = [] {
-  std::array<std::uint64_t, kRawDigits + 1> powers{};
-  powers[0] = 1;
-  for (int i = 1; i <= kRawDigits; ++i) powers[i] = powers[i - 1] * 10;
-  return powers;
-}();
-
-// The raw digits rounded half up at the second decimal, as whole hundredths;
-// the same rounding as the digit form, done on the integer. Needs E <= 16.
-std::uint64_t RoundedHundredths(const RawInteger& raw) {
-  const int keep = raw.exponent + 2;
-  if (keep < 0) return 0;
-  if (keep >= kRawDigits) return raw.digits;
-  const std::uint64_t dropped = kPowersOfTen[kRawDigits - keep];
-  const bool roundUp = raw.digits / (dropped / 10) % 10 >= 5;
-  return raw.digits / dropped + (roundUp ? 1 : 0);
-}
-
-std::string FixedFromHundredths(bool negative, std::uint64_t hundredths, bool grouped) {
-  TextBuilder text;
-  if (negative && hundredths != 0) text.Put('-');
-  DigitForm whole;  // the integer part as digits, "0" when there is none
-  whole.count = 0;
-  std::uint64_t units = hundredths / 100;
-  do {
-    whole.digits[whole.count++] = static_cast<char>('0' + units % 10);
-    units /= 10;
-  } while (units > 0);
-  std::reverse(whole.digits, whole.digits + whole.count);
-  text.PutGrouped(whole, whole.count, grouped);
-  text.Put(g_decimalText);
-  text.PutPair(static_cast<unsigned>(hundredths % 100));
-  return text.Text();
-}
-
 std::string FixedTwoDecimals(Extended value, bool grouped) {
   if (!std::isfinite(value)) return NonFinite(value);
-  if (value == 0) return FixedFromHundredths(false, 0, grouped);
-  const RawInteger raw = ToRawInteger(value);
-  if (raw.exponent > 16) return FixedFromDigits(ToDigitForm(value, raw, Keep::TwoDecimals), grouped);
-  return FixedFromHundredths(value < 0, RoundedHundredths(raw), grouped);
+  DigitForm form = DigitFormOf(value);
+  RoundToLength(form, std::min(form.exponent + 2, kRawDigits));
+  return FixedLayout(form, grouped);
 }
 
 }  // namespace
-
-namespace detail {
-const std::string& DecimalSeparatorText() { return g_decimalText; }
-const std::string& ThousandsSeparatorText() { return g_thousandsText; }
-}  // namespace detail
-
-void SetSeparators(Separators separators) {
-  g_separators = separators;
-  g_decimalText = EncodeUtf8(separators.decimal);
-  g_thousandsText = EncodeUtf8(separators.thousands);
-}
-
-Separators CurrentSeparators() { return g_separators; }
 
 std::string FormatTotal(Extended value) { return FixedTwoDecimals(value, true); }
 std::string FormatProfit(Extended value) { return FixedTwoDecimals(value, false); }
 
 std::string FormatPrice(Extended value) {
   if (!std::isfinite(value)) return NonFinite(value);
-  if (value == 0) return "0";
-  const DigitForm form = ToDigitForm(value, ToRawInteger(value), Keep::FifteenDigits);
-  if (form.IsZero()) return "0";
-  if (form.exponent > 15 || form.exponent < -3) return ExponentForm(form);
-  TextBuilder text;
-  if (form.negative) text.Put('-');
-  if (form.exponent <= 0) {
-    text.Put('0');
-    text.Put(g_decimalText);
-    text.PutDigits(form, form.exponent, form.count);  // leading zeros, then D
-  } else {
-    text.PutDigits(form, 0, form.exponent);
-    if (form.count > form.exponent) {
-      text.Put(g_decimalText);
-      text.PutDigits(form, form.exponent, form.count);
-    }
-  }
-  return text.Text();
+  DigitForm form = DigitFormOf(value);
+  RoundToLength(form, kPriceDigits);
+  return GeneralLayout(form);
 }
 
 }  // namespace tallymint

@@ -1,4 +1,6 @@
-#include <algorithm>
+// ParseNumber: the accepted text in one pass (blanks, sign, mantissa,
+// exponent, blanks, end), then the value: the mantissa digits as one number,
+// scaled by the decimal exponent, the sign applied last.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -6,43 +8,6 @@
 #include "decimal.h"
 
 namespace tallymint {
-
-namespace detail {
-namespace {
-
-// Nearest extended values of the powers of ten; the compiler rounds each
-// literal correctly, and 10^0 to 10^27 are exact.
-constexpr Extended kUnitPowers[32] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L,
-    1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L,
-    1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L};
-constexpr Extended kThirtyTwoPowers[16] = {
-    1e0L,   1e32L,  1e64L,  1e96L,  1e128L, 1e160L, 1e192L, 1e224L,
-    1e256L, 1e288L, 1e320L, 1e352L, 1e384L, 1e416L, 1e448L, 1e480L};
-constexpr Extended kFiveTwelvePowers[10] = {1e0L,    1e512L,  1e1024L, 1e1536L, 1e2048L,
-                                            1e2560L, 1e3072L, 1e3584L, 1e4096L, 1e4608L};
-
-Extended ApplyPower(Extended value, Extended power, bool multiply) {
-  return multiply ? value * power : value / power;
-}
-
-}  // namespace
-
-Extended ScaleByPowerOfTen(Extended value, int exponent) {
-  if (exponent == 0) return value;  // x 10^0 is exact
-  const bool multiply = exponent > 0;
-  const int magnitude = multiply ? exponent : -exponent;
-  value = ApplyPower(value, kUnitPowers[magnitude % 32], multiply);
-  if (const int k = magnitude / 32 % 16; k > 0) {
-    value = ApplyPower(value, kThirtyTwoPowers[k], multiply);
-  }
-  if (const int m = magnitude / 512; m > 0) {
-    value = ApplyPower(value, kFiveTwelvePowers[m], multiply);
-  }
-  return value;
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -75,10 +40,7 @@ class Scanner {
   // A separator of one or more UTF-8 bytes.
   bool Take(const std::string& piece) {
     const auto size = static_cast<std::ptrdiff_t>(piece.size());
-    if (next_ == end_ || *next_ != piece[0]) return false;  // the usual miss, cheaply
-    if (end_ - next_ < size || std::memcmp(next_ + 1, piece.data() + 1, piece.size() - 1) != 0) {
-      return false;
-    }
+    if (end_ - next_ < size || std::memcmp(next_, piece.data(), piece.size()) != 0) return false;
     next_ += size;
     return true;
   }
@@ -113,33 +75,35 @@ class Mantissa {
     value_ = value_ * 10 + digit;
     return !std::isinf(value_);
   }
+  // A digit after the decimal separator: the value is A / 10 per such digit.
+  bool AppendFraction(int digit) {
+    ++fractionDigits_;
+    return Append(digit);
+  }
   Extended Value() const {
     return exactDigits_ < kExactDigits ? static_cast<Extended>(exact_) : value_;
   }
-  std::int64_t fractionDigits = 0;  // how many came after the separator
+  std::int64_t FractionDigits() const { return fractionDigits_; }
 
  private:
   static constexpr int kExactDigits = 19;
   std::uint64_t exact_ = 0;
   int exactDigits_ = 0;
   Extended value_ = 0;
+  std::int64_t fractionDigits_ = 0;
 };
 
 // Returns false when the mantissa is empty or its digits leave the range.
+// It is not empty when it holds a digit or the decimal separator.
 bool TakeMantissa(Scanner& scanner, Mantissa& mantissa) {
   bool seen = false;
-  auto takeDigits = [&](bool fraction) {
-    while (scanner.AtDigit()) {
-      if (!mantissa.Append(scanner.TakeDigit())) return false;
-      if (fraction) ++mantissa.fractionDigits;
-      seen = true;
-    }
-    return true;
-  };
-  if (!takeDigits(false)) return false;
+  for (; scanner.AtDigit(); seen = true) {
+    if (!mantissa.Append(scanner.TakeDigit())) return false;
+  }
   if (scanner.Take(detail::DecimalSeparatorText())) {
-    seen = true;
-    if (!takeDigits(true)) return false;
+    for (seen = true; scanner.AtDigit();) {
+      if (!mantissa.AppendFraction(scanner.TakeDigit())) return false;
+    }
   }
   return seen;
 }
@@ -156,48 +120,15 @@ int TakeExponent(Scanner& scanner) {
   return negative ? -value : value;
 }
 
-// The usual field text, an optional "-", digits and at most one one-byte
-// decimal separator, with at most 19 digits in all, has an exact integer
-// mantissa and a single scaling step: the same value as the general path,
-// found in one pass. Anything else goes the general way.
-bool ParseCommonForm(std::string_view text, Extended& value) {
-  const std::string& separator = detail::DecimalSeparatorText();
-  if (text.empty() || separator.size() != 1) return false;
-  const char* next = text.data();
-  const char* const end = next + text.size();
-  const bool negative = *next == '-';
-  if (negative) ++next;
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fractionDigits = -1;  // -1 until the separator is seen
-  for (; next != end; ++next) {
-    const auto digit = static_cast<unsigned>(*next - '0');
-    if (digit <= 9) {
-      if (++digits > 19) return false;
-      mantissa = mantissa * 10 + digit;
-      if (fractionDigits >= 0) ++fractionDigits;
-    } else if (*next == separator[0] && fractionDigits < 0) {
-      fractionDigits = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0) return false;
-  value = detail::ScaleByPowerOfTen(static_cast<Extended>(mantissa), -std::max(fractionDigits, 0));
-  if (negative) value = -value;
-  return true;
-}
-
 }  // namespace
 
 Extended ParseNumber(std::string_view text) {
-  if (Extended value; ParseCommonForm(text, value)) return value;
   Scanner scanner(text);
   scanner.SkipBlanks();
   const bool negative = scanner.TakeSign();
   Mantissa mantissa;
   if (!TakeMantissa(scanner, mantissa)) ThrowNotANumber(text);
-  const std::int64_t exponent = TakeExponent(scanner) - mantissa.fractionDigits;
+  const std::int64_t exponent = TakeExponent(scanner) - mantissa.FractionDigits();
   scanner.SkipBlanks();
   if (!scanner.AtEnd()) ThrowNotANumber(text);
 

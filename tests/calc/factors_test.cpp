@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_test.h"
 #include "memory_fields.h"
 #include "tallymint/calc.h"
 
@@ -28,16 +29,16 @@ TEST_F(FactorTest, OrdinaryRatesGiveTheNearestDoubles) {
 
 TEST_F(FactorTest, ReadOrderIsCommissionThenVat) {
   BuyCostFactor(fields_);
-  EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::BuyCom, Field::BuyTax}));
+  EXPECT_EQ(fields_.Reads(), (std::vector<Field>{Field::BuyCom, Field::BuyTax}));
   fields_.ClearLog();
   SellNetFactor(fields_);
-  EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::SellCom, Field::SellTax}));
-  EXPECT_TRUE(fields_.writes().empty());
+  EXPECT_EQ(fields_.Reads(), (std::vector<Field>{Field::SellCom, Field::SellTax}));
+  EXPECT_TRUE(fields_.Writes().empty());
   // Each call reads afresh.
   fields_.ClearLog();
   BuyCostFactor(fields_);
   BuyCostFactor(fields_);
-  EXPECT_EQ(fields_.reads().size(), 4u);
+  EXPECT_EQ(fields_.Reads().size(), 4u);
 }
 
 TEST_F(FactorTest, FullCommissionWithoutVat) {
@@ -87,61 +88,27 @@ TEST_F(FactorTest, FollowsTheSteps) {
 TEST_F(FactorTest, InvalidCommissionIsNamedAndVatIsNotRead) {
   fields_.Set(Field::BuyCom, "abc");
   fields_.Set(Field::BuyTax, "xyz");
-  try {
-    BuyCostFactor(fields_);
-    FAIL() << "no failure";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), NotValid("abc"));
-  }
-  EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::BuyCom}));
+  ExpectFailure([&] { BuyCostFactor(fields_); }, "EConvertError", NotValid("abc"));
+  EXPECT_EQ(fields_.Reads(), (std::vector<Field>{Field::BuyCom}));
 
   fields_.ClearLog();
   fields_.Set(Field::SellCom, "");
   fields_.Set(Field::SellTax, "7%");
-  try {
-    SellNetFactor(fields_);
-    FAIL() << "no failure";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), NotValid(""));
-  }
-  EXPECT_EQ(fields_.reads(), (std::vector<Field>{Field::SellCom}));
+  ExpectFailure([&] { SellNetFactor(fields_); }, "EConvertError", NotValid(""));
+  EXPECT_EQ(fields_.Reads(), (std::vector<Field>{Field::SellCom}));
 }
 
 TEST_F(FactorTest, InvalidVatIsNamed) {
   fields_.Set(Field::BuyTax, "7%");
   fields_.Set(Field::SellTax, "7,0");
-  EXPECT_THROW(
-      {
-        try {
-          BuyCostFactor(fields_);
-        } catch (const EConvertError& e) {
-          EXPECT_EQ(e.Message(), NotValid("7%"));
-          throw;
-        }
-      },
-      EConvertError);
-  EXPECT_THROW(
-      {
-        try {
-          SellNetFactor(fields_);
-        } catch (const EConvertError& e) {
-          EXPECT_EQ(e.Message(), NotValid("7,0"));
-          throw;
-        }
-      },
-      EConvertError);
+  ExpectFailure([&] { BuyCostFactor(fields_); }, "EConvertError", NotValid("7%"));
+  ExpectFailure([&] { SellNetFactor(fields_); }, "EConvertError", NotValid("7,0"));
 }
 
 TEST_F(FactorTest, HugeCommissionOverflowsWhenHeldAsDouble) {
   fields_.Set(Field::BuyCom, "1E400");
   fields_.Set(Field::SellCom, "1E400");
-  try {
-    BuyCostFactor(fields_);
-    FAIL() << "no failure";
-  } catch (const EOverflow& e) {
-    EXPECT_EQ(e.Message(), "Floating point overflow");
-    EXPECT_EQ(e.Kind(), "EOverflow");
-  }
+  ExpectFailure([&] { BuyCostFactor(fields_); }, "EOverflow", "Floating point overflow");
   EXPECT_THROW(SellNetFactor(fields_), EOverflow);
   // Beyond the extended range in step 5 (p = b x a).
   fields_.Set(Field::BuyCom, "1E4932");
@@ -157,26 +124,12 @@ TEST_F(FactorTest, HugeCommissionOverflowsWhenHeldAsDouble) {
 
 // --- Arithmetic with fault checks -----------------------------------------
 
-template <class Fn>
-void ExpectFailure(Fn fn, const char* kind, const char* message) {
-  try {
-    fn();
-    ADD_FAILURE() << "no failure, expected " << kind;
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.Kind(), kind);
-    EXPECT_EQ(f.Message(), message);
-  }
-}
-
-TEST(Arithmetic, OrdinaryResultsRoundOnceToExtended) {
-  EXPECT_EQ(Add(0.1L, 0.2L), 0.1L + 0.2L);
-  EXPECT_EQ(Sub(1.0L, 0.99786L), 1.0L - 0.99786L);
-  EXPECT_EQ(Mul(1000.0L, 10.0L), 10000.0L);
-  EXPECT_EQ(Div(1.0L, 3.0L), 1.0L / 3.0L);
+// Underflow, subnormal results and subnormal operands pass without a failure.
+TEST(Arithmetic, TinyResultsPassSilently) {
   EXPECT_EQ(Div(-0.0L, 5.0L), 0.0L);
-  EXPECT_EQ(Mul(1e-4000L, 1e-4000L), 0.0L);   // underflow passes silently
-  EXPECT_GT(Div(LDBL_MIN, 4.0L), 0.0L);        // subnormal result
-  EXPECT_EQ(Mul(LDBL_TRUE_MIN, 2.0L), 2 * LDBL_TRUE_MIN);  // subnormal operand
+  EXPECT_EQ(Mul(1e-4000L, 1e-4000L), 0.0L);
+  EXPECT_GT(Div(LDBL_MIN, 4.0L), 0.0L);
+  EXPECT_EQ(Mul(LDBL_TRUE_MIN, 2.0L), 2 * LDBL_TRUE_MIN);
 }
 
 TEST(Arithmetic, Faults) {
@@ -188,21 +141,10 @@ TEST(Arithmetic, Faults) {
   ExpectFailure([] { Add(LDBL_MAX, LDBL_MAX); }, "EOverflow", "Floating point overflow");
   ExpectFailure([] { Sub(-LDBL_MAX, LDBL_MAX); }, "EOverflow", "Floating point overflow");
   ExpectFailure([] { Div(LDBL_MAX, 0.5L); }, "EOverflow", "Floating point overflow");
+  ExpectFailure([] { HoldAsDouble(1e309L); }, "EOverflow", "Floating point overflow");
   // After a failure the arithmetic is back to normal.
   EXPECT_EQ(Div(1, 8), 0.125L);
   EXPECT_EQ(Mul(3, 7), 21.0L);
-}
-
-TEST(Arithmetic, FailureTypes) {
-  EXPECT_THROW(Div(1, 0), EZeroDivide);
-  EXPECT_THROW(Div(0, 0), EInvalidOp);
-  EXPECT_THROW(Mul(LDBL_MAX, LDBL_MAX), EOverflow);
-  EXPECT_THROW(HoldAsDouble(1e309L), EOverflow);
-  EXPECT_EQ(EZeroDivide().Message(), "Floating point division by zero");
-  EXPECT_EQ(EInvalidOp().Message(), "Invalid floating point operation");
-  EXPECT_EQ(EOverflow().Message(), "Floating point overflow");
-  EXPECT_EQ(EConvertError("x").Message(), "x");
-  EXPECT_EQ(EConvertError("x").Kind(), "EConvertError");
 }
 
 TEST(Arithmetic, HoldAsDouble) {

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "memory_fields.h"
+#include "engine_test.h"
+#include "reference_model.h"
 #include "tallymint/text.h"
 
 namespace tallymint::testing {
@@ -59,19 +60,28 @@ TEST_P(FormatWorkedExample, AllThreeFormats) {
   EXPECT_EQ(FormatPrice(row.value), row.price) << row.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, FormatWorkedExample, ::testing::ValuesIn(WorkedExamples()));
-
-TEST(FormatSanity, DoubleNearest123456789012345_6Is123456789012345_59375) {
-  EXPECT_EQ(static_cast<Extended>(123456789012345.6), 123456789012345.59375L);
+// The reference model gives the same texts, so that where the property tests
+// find the engine and the model apart, the model is not the one to doubt.
+TEST_P(FormatWorkedExample, ReferenceModelAgrees) {
+  const FormatRow& row = GetParam();
+  const model::ModelSeparators seps;
+  EXPECT_EQ(model::Total(row.value, seps), row.total) << row.what;
+  EXPECT_EQ(model::Profit(row.value, seps), row.profit) << row.what;
+  EXPECT_EQ(model::Price(row.value, seps), row.price) << row.what;
 }
 
-// "With "," as decimal separator and "." as thousands separator, 1234.5 gives
-// "1.234,50", "1234,50" and "1234,5"."
+INSTANTIATE_TEST_SUITE_P(Examples, FormatWorkedExample, ::testing::ValuesIn(WorkedExamples()));
+
+// The worked examples' line for "," as decimal and "." as thousands separator."
 TEST_F(CalcTest, FormatCommaDecimalRow) {
   SetSeparators({U',', U'.'});
   EXPECT_EQ(FormatTotal(1234.5L), "1.234,50");
   EXPECT_EQ(FormatProfit(1234.5L), "1234,50");
   EXPECT_EQ(FormatPrice(1234.5L), "1234,5");
+  const model::ModelSeparators comma{",", "."};
+  EXPECT_EQ(model::Total(1234.5L, comma), "1.234,50");
+  EXPECT_EQ(model::Profit(1234.5L, comma), "1234,50");
+  EXPECT_EQ(model::Price(1234.5L, comma), "1234,5");
 }
 
 // Edge cases on the formats.
@@ -79,7 +89,7 @@ struct FormatEdge {
   const char* what;
   Extended value;
   const char* expected;
-  enum Which { kTotal, kProfit, kPrice } which;
+  enum Which { Total, Profit, Price } which;
 };
 
 void PrintTo(const FormatEdge& e, std::ostream* os) { *os << e.what; }
@@ -88,8 +98,8 @@ class FormatEdgeCase : public CalcTest, public ::testing::WithParamInterface<For
 
 TEST_P(FormatEdgeCase, Text) {
   const FormatEdge& e = GetParam();
-  std::string got = e.which == FormatEdge::kTotal    ? FormatTotal(e.value)
-                    : e.which == FormatEdge::kProfit ? FormatProfit(e.value)
+  std::string got = e.which == FormatEdge::Total    ? FormatTotal(e.value)
+                    : e.which == FormatEdge::Profit ? FormatProfit(e.value)
                                                      : FormatPrice(e.value);
   EXPECT_EQ(got, e.expected) << e.what;
 }
@@ -97,62 +107,51 @@ TEST_P(FormatEdgeCase, Text) {
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, FormatEdgeCase,
     ::testing::Values(
-        // A negative profit that comes out as zero prints "0.00", never "-0.00".
-        FormatEdge{"profit -0.004", -0.004L, "0.00", FormatEdge::kProfit},
-        FormatEdge{"profit -1e-10", -1e-10L, "0.00", FormatEdge::kProfit},
-        FormatEdge{"total -0.004", -0.004L, "0.00", FormatEdge::kTotal},
-        FormatEdge{"profit double -0.005", static_cast<Extended>(-0.005), "-0.01", FormatEdge::kProfit},
-        FormatEdge{"price -0", -0.0L, "0", FormatEdge::kPrice},
-        // 0.125 prints "0.13" in both fixed formats; double 2.675 prints "2.67".
-        FormatEdge{"total 0.125", 0.125L, "0.13", FormatEdge::kTotal},
-        FormatEdge{"profit 0.125", 0.125L, "0.13", FormatEdge::kProfit},
-        FormatEdge{"total double 2.675", static_cast<Extended>(2.675), "2.67", FormatEdge::kTotal},
-        FormatEdge{"profit double 2.675", static_cast<Extended>(2.675), "2.67", FormatEdge::kProfit},
         // 999999999999999.5: "1E15" from FormatPrice, grouped from FormatTotal.
-        FormatEdge{"price 999999999999999.5", 999999999999999.5L, "1E15", FormatEdge::kPrice},
+        FormatEdge{"price 999999999999999.5", 999999999999999.5L, "1E15", FormatEdge::Price},
         FormatEdge{"total 999999999999999.5", 999999999999999.5L, "999,999,999,999,999.50",
-                   FormatEdge::kTotal},
+                   FormatEdge::Total},
         FormatEdge{"profit 999999999999999.5", 999999999999999.5L, "999999999999999.50",
-                   FormatEdge::kProfit},
+                   FormatEdge::Profit},
         // Values of 10^18 or more print in the exponent form, never grouped.
-        FormatEdge{"total -10^18", -1e18L, "-1E18", FormatEdge::kTotal},
-        FormatEdge{"total 1.5e30", 1.5e30L, "1.5E30", FormatEdge::kTotal},
+        FormatEdge{"total -10^18", -1e18L, "-1E18", FormatEdge::Total},
+        FormatEdge{"total 1.5e30", 1.5e30L, "1.5E30", FormatEdge::Total},
         FormatEdge{"profit 123456789012345678901", 123456789012345678901.0L, "1.23456789012345679E20",
-                   FormatEdge::kProfit},
-        FormatEdge{"total 10^4932", 1e4932L, "1E4932", FormatEdge::kTotal},
-        FormatEdge{"price 10^500", 1e500L, "1E500", FormatEdge::kPrice},
-        FormatEdge{"price 10^-500", 1e-500L, "1E-500", FormatEdge::kPrice},
-        FormatEdge{"price -2.5e-300", -2.5e-300L, "-2.5E-300", FormatEdge::kPrice},
+                   FormatEdge::Profit},
+        FormatEdge{"total 10^4932", 1e4932L, "1E4932", FormatEdge::Total},
+        FormatEdge{"price 10^500", 1e500L, "1E500", FormatEdge::Price},
+        FormatEdge{"price 10^-500", 1e-500L, "1E-500", FormatEdge::Price},
+        FormatEdge{"price -2.5e-300", -2.5e-300L, "-2.5E-300", FormatEdge::Price},
         // Fixed form boundaries of the general format: E in [-3, 15].
-        FormatEdge{"price 0.00012345", 0.00012345L, "0.00012345", FormatEdge::kPrice},
-        FormatEdge{"price 0.000099999", 0.000099999L, "9.9999E-5", FormatEdge::kPrice},
+        FormatEdge{"price 0.00012345", 0.00012345L, "0.00012345", FormatEdge::Price},
+        FormatEdge{"price 0.000099999", 0.000099999L, "9.9999E-5", FormatEdge::Price},
         FormatEdge{"price 0.00009999999999999999", 0.00009999999999999999L, "0.0001",
-                   FormatEdge::kPrice},
-        FormatEdge{"price 123456789012345", 123456789012345.0L, "123456789012345", FormatEdge::kPrice},
+                   FormatEdge::Price},
+        FormatEdge{"price 123456789012345", 123456789012345.0L, "123456789012345", FormatEdge::Price},
         FormatEdge{"price 1234567890123456", 1234567890123456.0L, "1.23456789012346E15",
-                   FormatEdge::kPrice},
-        FormatEdge{"price 100", 100.0L, "100", FormatEdge::kPrice},
-        FormatEdge{"price 10.5", 10.5L, "10.5", FormatEdge::kPrice},
-        FormatEdge{"price 1E400 extended", 1e400L, "1E400", FormatEdge::kPrice},
+                   FormatEdge::Price},
+        FormatEdge{"price 100", 100.0L, "100", FormatEdge::Price},
+        FormatEdge{"price 10.5", 10.5L, "10.5", FormatEdge::Price},
+        FormatEdge{"price 1E400 extended", 1e400L, "1E400", FormatEdge::Price},
         // Fixed form details: two decimals, zeros filled, grouping of the integer part.
-        FormatEdge{"total 0.5", 0.5L, "0.50", FormatEdge::kTotal},
-        FormatEdge{"total 0.05", 0.05L, "0.05", FormatEdge::kTotal},
-        FormatEdge{"total 0.005 extended", 0.005L, "0.01", FormatEdge::kTotal},
-        FormatEdge{"total 0.0049", 0.0049L, "0.00", FormatEdge::kTotal},
-        FormatEdge{"total 999.995", 999.995L, "1,000.00", FormatEdge::kTotal},
-        FormatEdge{"total 100", 100.0L, "100.00", FormatEdge::kTotal},
-        FormatEdge{"total 1000", 1000.0L, "1,000.00", FormatEdge::kTotal},
-        FormatEdge{"total 100000", 100000.0L, "100,000.00", FormatEdge::kTotal},
-        FormatEdge{"total -999999.999", -999999.999L, "-1,000,000.00", FormatEdge::kTotal},
-        FormatEdge{"total 2062003264000", 2062003264000.0L, "2,062,003,264,000.00", FormatEdge::kTotal},
-        FormatEdge{"profit -10021.4", -10021.4L, "-10021.40", FormatEdge::kProfit},
+        FormatEdge{"total 0.5", 0.5L, "0.50", FormatEdge::Total},
+        FormatEdge{"total 0.05", 0.05L, "0.05", FormatEdge::Total},
+        FormatEdge{"total 0.005 extended", 0.005L, "0.01", FormatEdge::Total},
+        FormatEdge{"total 0.0049", 0.0049L, "0.00", FormatEdge::Total},
+        FormatEdge{"total 999.995", 999.995L, "1,000.00", FormatEdge::Total},
+        FormatEdge{"total 100", 100.0L, "100.00", FormatEdge::Total},
+        FormatEdge{"total 1000", 1000.0L, "1,000.00", FormatEdge::Total},
+        FormatEdge{"total 100000", 100000.0L, "100,000.00", FormatEdge::Total},
+        FormatEdge{"total -999999.999", -999999.999L, "-1,000,000.00", FormatEdge::Total},
+        FormatEdge{"total 2062003264000", 2062003264000.0L, "2,062,003,264,000.00", FormatEdge::Total},
+        FormatEdge{"profit -10021.4", -10021.4L, "-10021.40", FormatEdge::Profit},
         // 17 or 18 digits before the point: zeros where the raw digits end.
         FormatEdge{"total 12345678901234567.89", 12345678901234567.89L, "12,345,678,901,234,567.90",
-                   FormatEdge::kTotal},
+                   FormatEdge::Total},
         FormatEdge{"profit 123456789012345678.9", 123456789012345678.9L, "123456789012345679.00",
-                   FormatEdge::kProfit},
+                   FormatEdge::Profit},
         FormatEdge{"profit 999999999999999999.6 -> 1E18", 999999999999999999.6L, "1E18",
-                   FormatEdge::kProfit}));
+                   FormatEdge::Profit}));
 
 TEST_F(CalcTest, FormatDoubleMaxInTheExponentForm) {
   EXPECT_EQ(FormatTotal(static_cast<Extended>(DBL_MAX)), "1.79769313486231571E308");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_test.h"
 #include "memory_fields.h"
 #include "tallymint/calc.h"
 
@@ -95,18 +96,18 @@ Snapshot TakeSnapshot() {
 }
 
 TEST_F(LocaleTest, CommaLocaleChangesNothing) {
-  const Snapshot in_c = TakeSnapshot();
+  const Snapshot inC = TakeSnapshot();
   if (!SwitchToCommaLocale()) {
     GTEST_SKIP() << "no locale with a comma decimal point is installed (e.g. de_DE.UTF-8)";
   }
-  const Snapshot in_comma = TakeSnapshot();
-  EXPECT_EQ(in_comma.texts, in_c.texts);
+  const Snapshot inComma = TakeSnapshot();
+  EXPECT_EQ(inComma.texts, inC.texts);
   // And the texts are the documented ones, not just the same as before.
   EXPECT_EQ(FormatTotal(1234.5L), "1,234.50");
   EXPECT_EQ(FormatPrice(static_cast<Extended>(0.000015)), "1.5E-5");
   EXPECT_EQ(ParseNumber("12.5"), 12.5L);
   EXPECT_THROW(ParseNumber("12,5"), EConvertError);
-  EXPECT_EQ(in_comma.texts.back(), "0.00");  // EditProfit after FindZero
+  EXPECT_EQ(inComma.texts.back(), "0.00");  // EditProfit after FindZero
 }
 
 // The locale's separators are not the engine's: only SetSeparators changes them.

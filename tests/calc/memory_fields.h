@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "tallymint/calc.h"
 
 namespace tallymint::testing {
@@ -36,9 +34,9 @@ class MemoryFields : public FieldAccess {
   // Test-side access that is not recorded.
   void Set(Field field, const std::string& text) { texts_.at(field) = text; }
   const std::string& Get(Field field) const { return texts_.at(field); }
-  const Texts& texts() const { return texts_; }
-  const std::vector<Field>& reads() const { return reads_; }
-  const std::vector<Field>& writes() const { return writes_; }
+  const Texts& AllTexts() const { return texts_; }
+  const std::vector<Field>& Reads() const { return reads_; }
+  const std::vector<Field>& Writes() const { return writes_; }
   void ClearLog() {
     reads_.clear();
     writes_.clear();
@@ -50,29 +48,9 @@ class MemoryFields : public FieldAccess {
   std::vector<Field> writes_;
 };
 
-inline std::string Name(Field f) { return std::string(FieldName(f)); }
-
-inline std::string NotValid(const std::string& text) {
-  return "'" + text + "' is not a valid floating point value";
-}
-
-// Every test starts and ends with the default separators "." and ",".
-class CalcTest : public ::testing::Test {
- protected:
-  void SetUp() override { SetSeparators({}); }
-  void TearDown() override { SetSeparators({}); }
-};
-
 }  // namespace tallymint::testing
 
 namespace tallymint {
 // Readable field names in gtest messages.
-inline void PrintTo(Field f, std::ostream* os) {
-  static const char* const kNames[] = {"EditBuyUnit",  "EditBuyPrice",  "EditBuyCom", "EditBuyTax",
-                                       "EditBuyTotal", "EditSellUnit",  "EditSellPrice",
-                                       "EditSellCom",  "EditSellTax",   "EditSellTotal",
-                                       "EditProfit"};
-  const auto i = static_cast<std::size_t>(f);
-  *os << (i < 11 ? kNames[i] : "Field?");
-}
+inline void PrintTo(Field f, std::ostream* os) { *os << FieldName(f); }
 }  // namespace tallymint

@@ -1,48 +1,22 @@
 // ParseNumber: the examples table, the edge cases, the exact
 // failure message, other separators and very long texts.
-#include <cfloat>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "memory_fields.h"
+#include "engine_test.h"
 #include "reference_model.h"
 #include "tallymint/text.h"
 
 namespace tallymint::testing {
 namespace {
 
-// Bitwise equality of two extended numbers (distinguishes -0 from 0).
-::testing::AssertionResult SameExtended(Extended got, Extended expected) {
-  if (got == expected && std::signbit(got) == std::signbit(expected)) {
-    return ::testing::AssertionSuccess();
-  }
-  char g[64];
-  char e[64];
-  std::snprintf(g, sizeof g, "%.25Lg (%La)", got, got);
-  std::snprintf(e, sizeof e, "%.25Lg (%La)", expected, expected);
-  return ::testing::AssertionFailure() << "got " << g << ", expected " << e;
-}
-
 // Expects ParseNumber to fail with EConvertError quoting the whole text.
 void ExpectInvalid(const std::string& text) {
   SCOPED_TRACE("text: [" + text.substr(0, 80) + "]");
-  try {
-    Extended v = ParseNumber(text);
-    ADD_FAILURE() << "accepted, value " << static_cast<double>(v);
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), NotValid(text));
-    // what() is a C string: it ends at a NUL inside the text.
-    EXPECT_EQ(std::string(e.what()), NotValid(text).substr(0, NotValid(text).find('\0')));
-    EXPECT_EQ(e.Kind(), "EConvertError");
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "wrong exception: " << e.what();
-  }
+  ExpectFailure([&] { ParseNumber(text); }, "EConvertError", NotValid(text));
 }
 
 struct ValidRow {
@@ -119,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "1E4933", "\t5", "2E4932", "-1E4933", "1E4999", "-", "e", "E", "+-1",
                       "--1", "++1", "1..2", "1.2.3", "0x10", "inf", "-inf", "nan", "NaN",
                       "Infinity", "1e5e5", "1E+-5", "1E 5", "5\t", "\n5", "5\n", " 5 x", "1 000",
-                      "10,50", "1,000", "1_000", "1E5.5", "1E500 0", "1e0500 0",
+                      "10,50", "1,000", "1_000", "1E5.5", "1E500 0", "1e0500 0", "abc",
                       "\xD9\xA1",           // ARABIC-INDIC DIGIT ONE
                       "\xEF\xBC\x95",       // FULLWIDTH DIGIT FIVE
                       "\xE0\xB9\x95",       // THAI DIGIT FIVE
@@ -127,36 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "5\xD9\xAB" "5",      // U+066B while "." is the separator
                       "1\xE2\x80\xAF" "000"));  // U+202F while "," is the separator
 
-TEST_F(CalcTest, ParseMessageQuotesTabAndBlanks) {
-  try {
-    ParseNumber("\t5");
-    FAIL() << "accepted";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'\t5' is not a valid floating point value");
-  }
-  try {
-    ParseNumber("");
-    FAIL() << "accepted";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'' is not a valid floating point value");
-  }
-  try {
-    ParseNumber("  1,234  ");
-    FAIL() << "accepted";
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'  1,234  ' is not a valid floating point value");
-  }
-}
-
-TEST_F(CalcTest, ParseErrorIsAFailure) {
-  try {
-    ParseNumber("abc");
-    FAIL() << "accepted";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.Kind(), "EConvertError");
-    EXPECT_EQ(f.Message(), "'abc' is not a valid floating point value");
-    EXPECT_NE(dynamic_cast<const EConvertError*>(&f), nullptr);
-  }
+// The message written out in full, once; the other texts go through NotValid.
+TEST_F(CalcTest, ParseMessageQuotesTheTextAsTyped) {
+  ExpectFailure([] { ParseNumber("  1,234\t"); }, "EConvertError",
+                "'  1,234\t' is not a valid floating point value");
 }
 
 // A text with an embedded NUL is quoted whole, past the NUL.
@@ -208,6 +156,26 @@ TEST_F(CalcTest, ParseMultiByteSeparators) {
   EXPECT_TRUE(SameExtended(ParseNumber(FormatPrice(v)), 1234567.891L));
   EXPECT_TRUE(SameExtended(ParseNumber(FormatProfit(v)), 1234567.89L));
   ExpectInvalid(FormatTotal(v));
+}
+
+// A decimal separator that is also a blank or a sign: the leading blanks and
+// the sign are taken before the mantissa, so " 5" and "+5" read as 5, and the
+// separator counts only where the mantissa stands.
+TEST_F(CalcTest, ParseBlankOrPlusAsDecimalSeparator) {
+  SetSeparators({U' ', U','});
+  EXPECT_TRUE(SameExtended(ParseNumber(" 5"), 5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber("  -5"), -5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber("5 5"), 5.5L));
+  EXPECT_TRUE(SameExtended(ParseNumber("-5 "), -5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber("- 5"), -0.5L));
+  ExpectInvalid(" ");
+  SetSeparators({U'+', U','});
+  EXPECT_TRUE(SameExtended(ParseNumber("+5"), 5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber(" +5"), 5.0L));
+  EXPECT_TRUE(SameExtended(ParseNumber("5+5"), 5.5L));
+  EXPECT_TRUE(SameExtended(ParseNumber("++5"), 0.5L));
+  EXPECT_TRUE(SameExtended(ParseNumber("-+5"), -0.5L));
+  ExpectInvalid("+");
 }
 
 // A three-byte decimal separator whose first byte is shared with the

@@ -7,7 +7,8 @@
 //    with a plain model of those steps, tests/calc/reference_model.cpp);
 //  - ParseNumber's common case is the nearest extended number (glibc's
 //    strtold in the "C" locale is the reference).
-// Deterministic pseudo-random sweeps, both separator settings.
+// Deterministic pseudo-random sweeps under several separator pairs: blanks,
+// signs and the exponent letter as decimal separator, and multi-byte ones.
 #include <locale.h>
 
 #include <cfloat>
@@ -15,13 +16,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "memory_fields.h"
+#include "engine_test.h"
 #include "reference_model.h"
 #include "tallymint/text.h"
 
@@ -50,69 +53,78 @@ Extended NearestExtended(const std::string& dotted) {
   return strtold_l(dotted.c_str(), nullptr, c_locale);
 }
 
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  if (from == to) return s;
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-    s.replace(at, from.size(), to);
-  }
-  return s;
+// A written text with its decimal separator, the first after the sign, as
+// "." for strtold.
+std::string Dotted(std::string text, const std::string& decimal) {
+  const std::size_t at = text.find(decimal, text.starts_with('-') ? 1 : 0);
+  if (at != std::string::npos) text.replace(at, decimal.size(), ".");
+  return text;
 }
 
-std::string Show(Extended v) {
-  char b[80];
-  std::snprintf(b, sizeof b, "%.21Lg (%La)", v, v);
-  return b;
+// One way of drawing a value; nothing when the draw is not finite or is
+// zero.
+using Shape = std::optional<Extended> (*)(SplitMix&);
+
+std::optional<Extended> FiniteNonzero(Extended v) {
+  if (!std::isfinite(v) || v == 0) return std::nullopt;
+  return v;
 }
 
-bool Same(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
+// Any double, by its bits.
+std::optional<Extended> AnyDouble(SplitMix& rng) {
+  const std::uint64_t bits = rng.Next();
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return FiniteNonzero(d);
+}
 
-// Finite values across the whole double range and beyond, plus the
-// shapes that matter for money: whole cents and half cents.
-std::vector<Extended> SweepValues(std::uint64_t seed, int count, bool extended_too) {
+// A double of any decimal magnitude 1e-330 .. 1e330.
+std::optional<Extended> DoubleOfAnyMagnitude(SplitMix& rng) {
+  const int e = static_cast<int>(rng.Below(661)) - 330;
+  const double m = 1.0 + static_cast<double>(rng.Next() >> 11) * 0x1p-53 * 9.0;
+  const double d = static_cast<double>(m * std::pow(10.0L, e));
+  return FiniteNonzero(rng.Below(2) ? -d : d);
+}
+
+// Whole cents up to 10^16, as doubles.
+std::optional<Extended> WholeCents(SplitMix& rng) {
+  const double cents = static_cast<double>(rng.Below(10000000000000000ull));
+  return static_cast<double>(cents / 100.0) * (rng.Below(2) ? -1 : 1);
+}
+
+// Half cents: the rounding decision of the fixed formats.
+std::optional<Extended> HalfCents(SplitMix& rng) {
+  const double cents = static_cast<double>(rng.Below(100000000000ull)) + 0.5;
+  return static_cast<double>(cents / 100.0);
+}
+
+// Short decimals, as a user types prices: up to 6 digits, up to 4 decimals.
+std::optional<Extended> TypedPrice(SplitMix& rng) {
+  const std::uint64_t digits = rng.Below(1000000);
+  const int decimals = static_cast<int>(rng.Below(5));
+  return static_cast<double>(static_cast<double>(digits) / std::pow(10.0, decimals));
+}
+
+// Any extended value with a decimal exponent within +-4900.
+std::optional<Extended> AnyExtended(SplitMix& rng) {
+  const int e = static_cast<int>(rng.Below(9801)) - 4900;
+  volatile Extended m = 1.0L + static_cast<Extended>(rng.Next()) * 0x1p-64L * 9.0L;
+  const Extended v = m * std::pow(10.0L, static_cast<Extended>(e));
+  return FiniteNonzero(rng.Below(2) ? -v : v);
+}
+
+// Values across the whole double range, and the shapes that matter for
+// money: whole cents and half cents.
+constexpr Shape kDoubleShapes[] = {AnyDouble, DoubleOfAnyMagnitude, WholeCents, HalfCents, TypedPrice};
+constexpr Shape kExtendedShapes[] = {AnyExtended};
+constexpr Shape kAllShapes[] = {AnyDouble, DoubleOfAnyMagnitude, WholeCents, HalfCents, TypedPrice, AnyExtended};
+
+std::vector<Extended> SweepValues(std::uint64_t seed, std::size_t count, std::span<const Shape> shapes) {
   SplitMix rng(seed);
   std::vector<Extended> values;
-  values.reserve(static_cast<std::size_t>(count));
-  while (static_cast<int>(values.size()) < count) {
-    switch (rng.Below(extended_too ? 6 : 5)) {
-      case 0: {  // any finite double, by its bits
-        std::uint64_t bits = rng.Next();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        if (std::isfinite(d)) values.push_back(d);
-        break;
-      }
-      case 1: {  // a double of any decimal magnitude 1e-330 .. 1e330
-        const int e = static_cast<int>(rng.Below(661)) - 330;
-        const double m = 1.0 + static_cast<double>(rng.Next() >> 11) * 0x1p-53 * 9.0;
-        double d = static_cast<double>(m * std::pow(10.0L, e));
-        if (rng.Below(2)) d = -d;
-        if (std::isfinite(d)) values.push_back(d);
-        break;
-      }
-      case 2: {  // whole cents up to 10^16, as doubles
-        const double cents = static_cast<double>(rng.Below(10000000000000000ull));
-        values.push_back(static_cast<double>(cents / 100.0) * (rng.Below(2) ? -1 : 1));
-        break;
-      }
-      case 3: {  // half cents: the rounding decision of the fixed formats
-        const double cents = static_cast<double>(rng.Below(100000000000ull)) + 0.5;
-        values.push_back(static_cast<double>(cents / 100.0));
-        break;
-      }
-      case 4: {  // short decimals, as a user types prices: up to 6 digits, up to 4 decimals
-        const std::uint64_t digits = rng.Below(1000000);
-        const int decimals = static_cast<int>(rng.Below(5));
-        values.push_back(static_cast<double>(static_cast<double>(digits) / std::pow(10.0, decimals)));
-        break;
-      }
-      default: {  // any extended value with a decimal exponent within +-4900
-        const int e = static_cast<int>(rng.Below(9801)) - 4900;
-        volatile Extended m = 1.0L + static_cast<Extended>(rng.Next()) * 0x1p-64L * 9.0L;
-        Extended v = m * std::pow(10.0L, static_cast<Extended>(e));
-        if (std::isfinite(v) && v != 0) values.push_back(rng.Below(2) ? -v : v);
-        break;
-      }
-    }
+  values.reserve(count);
+  while (values.size() < count) {
+    if (const auto v = shapes[rng.Below(shapes.size())](rng)) values.push_back(*v);
   }
   return values;
 }
@@ -137,32 +149,32 @@ std::size_t SignificantDigits(const std::string& text) {
   return n;
 }
 
-void CheckReadBack(const char* format_name, std::string (*format)(Extended), Extended v,
+void CheckReadBack(const char* formatName, std::string (*format)(Extended), Extended v,
                    const model::ModelSeparators& seps, Problems& problems) {
   const std::string text = format(v);
   Extended w = 0;
   try {
     w = ParseNumber(text);
   } catch (const Failure& f) {
-    problems.Add(std::string(format_name) + "(" + Show(v) + ") = \"" + text + "\" does not read back: " +
+    problems.Add(std::string(formatName) + "(" + Show(v) + ") = \"" + text + "\" does not read back: " +
                  f.Message());
     return;
   }
   const std::string again = format(w);
   if (again != text) {
-    problems.Add(std::string(format_name) + "(" + Show(v) + ") = \"" + text + "\" reads as " + Show(w) +
+    problems.Add(std::string(formatName) + "(" + Show(v) + ") = \"" + text + "\" reads as " + Show(w) +
                  " which formats as \"" + again + "\"");
   }
-  const auto by_steps = model::Parse(text, seps);
-  if (!by_steps || !Same(w, *by_steps)) {
+  const auto byTheSteps = model::Parse(text, seps);
+  if (!byTheSteps || !SameExtended(w, *byTheSteps)) {
     problems.Add("ParseNumber(\"" + text + "\") = " + Show(w) + ", the value steps give " +
-                 (by_steps ? Show(*by_steps) : std::string("invalid")));
+                 (byTheSteps ? Show(*byTheSteps) : std::string("invalid")));
   }
   // The common case: no exponent, at most 19 significant digits (and the
   // formats never write more than 27 decimals): the nearest extended number.
   if (text.find('E') == std::string::npos && SignificantDigits(text) <= 19) {
-    const Extended nearest = NearestExtended(Replace(text, seps.decimal, "."));
-    if (!Same(w, nearest) && !(w == 0 && nearest == 0)) {
+    const Extended nearest = NearestExtended(Dotted(text, seps.decimal));
+    if (!SameExtended(w, nearest) && !(w == 0 && nearest == 0)) {
       problems.Add("ParseNumber(\"" + text + "\") = " + Show(w) + ", nearest is " + Show(nearest));
     }
   }
@@ -170,99 +182,145 @@ void CheckReadBack(const char* format_name, std::string (*format)(Extended), Ext
 
 struct SepCase {
   const char* name;
-  Separators engine;
-  model::ModelSeparators model;
+  Separators separators;
+  bool readsBack;  // every text the formats write reads back under them
 };
 
 void PrintTo(const SepCase& c, std::ostream* os) { *os << c.name; }
+std::string SepCaseName(const ::testing::TestParamInfo<SepCase>& info) { return info.param.name; }
 
-class FormatProperty : public CalcTest, public ::testing::WithParamInterface<SepCase> {};
+// A blank, a sign or "e" as decimal separator included; under "E" the value
+// steps still decide, but "1E15" reads as 1.15.
+const SepCase kSeparators[] = {
+    {"PointComma", {U'.', U','}, true},
+    {"CommaPoint", {U',', U'.'}, true},
+    {"ArabicNarrowSpace", {U'\u066B', U'\u202F'}, true},
+    {"SharedLeadBytes", {U'\u2008', U'\u202F'}, true},
+    {"FourBytes", {U'\U0001D7CE', U'\U0001F4B0'}, true},
+    {"BlankComma", {U' ', U','}, true},
+    {"PlusComma", {U'+', U','}, true},
+    {"MinusNarrowSpace", {U'-', U'\u202F'}, true},
+    {"SmallEPoint", {U'e', U'.'}, true},
+    {"LetterEComma", {U'E', U','}, false},
+};
 
-TEST_P(FormatProperty, PriceAndProfitTextsReadBackAsTheValueTheyShow) {
-  SetSeparators(GetParam().engine);
-  const model::ModelSeparators& seps = GetParam().model;
+std::vector<SepCase> ReadBackSeparators() {
+  std::vector<SepCase> cases;
+  for (const SepCase& c : kSeparators) {
+    if (c.readsBack) cases.push_back(c);
+  }
+  return cases;
+}
+
+// The engine and the model under the same separators.
+class SeparatorProperty : public CalcTest, public ::testing::WithParamInterface<SepCase> {
+ protected:
+  void SetUp() override {
+    CalcTest::SetUp();
+    const Separators& separators = GetParam().separators;
+    SetSeparators(separators);
+    seps_ = {model::Utf8(separators.decimal), model::Utf8(separators.thousands)};
+  }
+  const model::ModelSeparators& ModelSeps() const { return seps_; }
+
+ private:
+  model::ModelSeparators seps_;
+};
+
+class ReadBack : public SeparatorProperty {};
+
+TEST_P(ReadBack, PriceAndProfitTextsReadBackAsTheValueTheyShow) {
   Problems problems;
-  for (Extended v : SweepValues(20240601, 30000, false)) {
-    CheckReadBack("FormatPrice", &FormatPrice, v, seps, problems);
-    CheckReadBack("FormatProfit", &FormatProfit, v, seps, problems);
+  for (const auto& sweep : {SweepValues(20240601, 30000, kDoubleShapes), SweepValues(77, 20000, kExtendedShapes)}) {
+    for (Extended v : sweep) {
+      CheckReadBack("FormatPrice", &FormatPrice, v, ModelSeps(), problems);
+      CheckReadBack("FormatProfit", &FormatProfit, v, ModelSeps(), problems);
+    }
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();
 }
 
-TEST_P(FormatProperty, ExtendedValuesReadBackToo) {
-  SetSeparators(GetParam().engine);
-  const model::ModelSeparators& seps = GetParam().model;
-  Problems problems;
-  SplitMix rng(77);
-  for (int i = 0; i < 20000; ++i) {
-    const int e = static_cast<int>(rng.Below(9801)) - 4900;
-    volatile Extended m = 1.0L + static_cast<Extended>(rng.Next()) * 0x1p-64L * 9.0L;
-    const Extended v = m * std::pow(10.0L, static_cast<Extended>(e));
-    if (!std::isfinite(v) || v == 0) continue;
-    CheckReadBack("FormatPrice", &FormatPrice, v, seps, problems);
-    CheckReadBack("FormatProfit", &FormatProfit, v, seps, problems);
-  }
-  EXPECT_EQ(problems.count, 0) << problems.first.str();
-}
+INSTANTIATE_TEST_SUITE_P(Separators, ReadBack, ::testing::ValuesIn(ReadBackSeparators()), SepCaseName);
 
-TEST_P(FormatProperty, FormatsFollowTheDigitFormSteps) {
-  SetSeparators(GetParam().engine);
-  const model::ModelSeparators& seps = GetParam().model;
+class FollowsTheSteps : public SeparatorProperty {};
+
+TEST_P(FollowsTheSteps, FormatsFollowTheDigitFormSteps) {
   Problems problems;
-  for (Extended v : SweepValues(99, 30000, true)) {
+  for (Extended v : SweepValues(99, 30000, kAllShapes)) {
     const std::string total = FormatTotal(v);
     const std::string profit = FormatProfit(v);
     const std::string price = FormatPrice(v);
-    if (total != model::Total(v, seps)) {
-      problems.Add("FormatTotal(" + Show(v) + ") = \"" + total + "\", steps give \"" + model::Total(v, seps) + "\"");
+    if (total != model::Total(v, ModelSeps())) {
+      problems.Add("FormatTotal(" + Show(v) + ") = \"" + total + "\", steps give \"" + model::Total(v, ModelSeps()) + "\"");
     }
-    if (profit != model::Profit(v, seps)) {
+    if (profit != model::Profit(v, ModelSeps())) {
       problems.Add("FormatProfit(" + Show(v) + ") = \"" + profit + "\", steps give \"" +
-                   model::Profit(v, seps) + "\"");
+                   model::Profit(v, ModelSeps()) + "\"");
     }
-    if (price != model::Price(v, seps)) {
-      problems.Add("FormatPrice(" + Show(v) + ") = \"" + price + "\", steps give \"" + model::Price(v, seps) + "\"");
+    if (price != model::Price(v, ModelSeps())) {
+      problems.Add("FormatPrice(" + Show(v) + ") = \"" + price + "\", steps give \"" + model::Price(v, ModelSeps()) + "\"");
     }
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Separators, FormatProperty,
-    ::testing::Values(SepCase{"PointComma", {U'.', U','}, {".", ","}},
-                      SepCase{"CommaPoint", {U',', U'.'}, {",", "."}},
-                      SepCase{"ArabicNarrowSpace", {U'\u066B', U'\u202F'}, {"\xD9\xAB", "\xE2\x80\xAF"}}),
-    [](const ::testing::TestParamInfo<SepCase>& info) { return std::string(info.param.name); });
+std::string Digits(SplitMix& rng, std::uint64_t most) {
+  std::string digits(rng.Below(most + 1), '0');
+  for (char& d : digits) d = static_cast<char>('0' + rng.Below(10));
+  return digits;
+}
 
-// The model itself reproduces the worked examples, so that a disagreement
-// above points at the engine rather than at the model.
-TEST(ReferenceModel, ReproducesTheWorkedExamples) {
+// Blanks, a sign, a mantissa with the separator, an exponent and blanks,
+// each part perhaps missing, so that a separator that is also a blank, a
+// sign or the exponent letter meets them.
+std::string NumberShapedText(SplitMix& rng, const std::string& separator) {
+  std::string text(rng.Below(4) == 0 ? 1 + rng.Below(2) : 0, ' ');
+  if (const std::uint64_t sign = rng.Below(4); sign > 1) text += sign == 2 ? '-' : '+';
+  std::string mantissa = Digits(rng, 29);
+  if (rng.Below(2)) mantissa += separator + Digits(rng, 29);
+  text += mantissa.empty() ? "7" : mantissa;
+  if (rng.Below(4)) {
+    text += rng.Below(2) ? 'E' : 'e';
+    if (const std::uint64_t sign = rng.Below(3); sign > 0) text += sign == 1 ? '-' : '+';
+    text += std::to_string(rng.Below(5000));
+  }
+  return text + std::string(rng.Below(4) == 0 ? 1 + rng.Below(2) : 0, ' ');
+}
+
+// Texts with blanks, signs, exponents and long mantissas: the value the steps
+// give, bit for bit, or invalid as they say.
+TEST_P(FollowsTheSteps, ParseFollowsTheValueSteps) {
+  SplitMix rng(515);
+  Problems problems;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string text = NumberShapedText(rng, ModelSeps().decimal);
+    const auto expected = model::Parse(text, ModelSeps());
+    try {
+      const Extended got = ParseNumber(text);
+      if (!expected) {
+        problems.Add("\"" + text + "\" accepted as " + Show(got) + ", steps say invalid");
+      } else if (!SameExtended(got, *expected)) {
+        problems.Add("\"" + text + "\" = " + Show(got) + ", steps give " + Show(*expected));
+      }
+    } catch (const EConvertError& e) {
+      if (expected) problems.Add("\"" + text + "\" refused, steps give " + Show(*expected));
+      if (e.Message() != NotValid(text)) problems.Add("message for \"" + text + "\": " + e.Message());
+    }
+  }
+  EXPECT_EQ(problems.count, 0) << problems.first.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, FollowsTheSteps, ::testing::ValuesIn(kSeparators), SepCaseName);
+
+// The model itself reproduces what the worked examples (checked against the
+// model in format_test.cpp) do not show, so that a disagreement above points
+// at the engine rather than at the model.
+TEST(ReferenceModel, ReproducesTheDocumentedCases) {
   const model::ModelSeparators s;
-  EXPECT_EQ(model::Total(1234.5L, s), "1,234.50");
-  EXPECT_EQ(model::Profit(-1234.5L, s), "-1234.50");
-  EXPECT_EQ(model::Price(static_cast<Extended>(2.0 / 3.0), s), "0.666666666666667");
-  EXPECT_EQ(model::Total(static_cast<Extended>(2.675), s), "2.67");
   EXPECT_EQ(model::Raw(static_cast<Extended>(2.675)).digits, "267499999999999982");
-  EXPECT_EQ(model::Total(static_cast<Extended>(-0.005), s), "-0.01");
-  EXPECT_EQ(model::Profit(static_cast<Extended>(-0.004), s), "0.00");
-  EXPECT_EQ(model::Total(static_cast<Extended>(123456789012345.6), s), "123,456,789,012,345.59");
-  EXPECT_EQ(model::Price(static_cast<Extended>(123456789012345.6), s), "123456789012346");
-  EXPECT_EQ(model::Total(1e15L, s), "1,000,000,000,000,000.00");
-  EXPECT_EQ(model::Price(1e15L, s), "1E15");
-  EXPECT_EQ(model::Profit(1e18L, s), "1E18");
-  EXPECT_EQ(model::Price(2.5e20L, s), "2.5E20");
-  EXPECT_EQ(model::Price(static_cast<Extended>(0.0001), s), "0.0001");
-  EXPECT_EQ(model::Price(static_cast<Extended>(0.000015), s), "1.5E-5");
-  EXPECT_EQ(model::Price(static_cast<Extended>(-1e-10), s), "-1E-10");
   EXPECT_EQ(model::Price(999999999999999.5L, s), "1E15");
   EXPECT_EQ(model::Total(999999999999999.5L, s), "999,999,999,999,999.50");
-  EXPECT_EQ(model::Price(0.0L, s), "0");
-  EXPECT_EQ(model::Profit(-0.0L, s), "0.00");
   EXPECT_EQ(model::Total(static_cast<Extended>(DBL_MAX), s), "1.79769313486231571E308");
-  const model::ModelSeparators comma{",", "."};
-  EXPECT_EQ(model::Total(1234.5L, comma), "1.234,50");
-  EXPECT_EQ(model::Profit(1234.5L, comma), "1234,50");
-  EXPECT_EQ(model::Price(1234.5L, comma), "1234,5");
   EXPECT_EQ(*model::Parse(" 12.5 ", s), 12.5L);
   EXPECT_FALSE(model::Parse("1E5000", s).has_value());
   EXPECT_FALSE(model::Parse("1E4933", s).has_value());
@@ -278,18 +336,16 @@ TEST_F(CalcTest, ParseCommonCaseIsNearest) {
   SplitMix rng(4242);
   Problems problems;
   for (int i = 0; i < 50000; ++i) {
-    const int digits = 1 + static_cast<int>(rng.Below(19));
-    std::string d;
-    for (int k = 0; k < digits; ++k) d += static_cast<char>('0' + rng.Below(10));
-    const int decimals = static_cast<int>(rng.Below(28));
-    std::string text;
-    if (decimals >= digits) {
-      text = "0." + std::string(static_cast<std::size_t>(decimals - digits), '0') + d;
-    } else {
-      text = d.substr(0, d.size() - static_cast<std::size_t>(decimals));
-      if (decimals > 0) text += "." + d.substr(d.size() - static_cast<std::size_t>(decimals));
+    const std::string d = Digits(rng, 18) + static_cast<char>('0' + rng.Below(10));  // 1 to 19 digits
+    const std::size_t decimals = rng.Below(28);
+    const std::size_t whole = d.size() > decimals ? d.size() - decimals : 0;
+    std::string text = whole > 0 ? d.substr(0, whole) : "0";
+    if (decimals > 0) {
+      text += '.';
+      text.append(decimals > d.size() ? decimals - d.size() : 0, '0');  // zeros after the point
+      text.append(d, whole);
     }
-    if (rng.Below(4) == 0) text = "-" + text;
+    if (rng.Below(4) == 0) text.insert(text.begin(), '-');
     Extended got = 0;
     try {
       got = ParseNumber(text);
@@ -298,46 +354,7 @@ TEST_F(CalcTest, ParseCommonCaseIsNearest) {
       continue;
     }
     const Extended nearest = NearestExtended(text);
-    if (!Same(got, nearest)) problems.Add("\"" + text + "\" = " + Show(got) + ", nearest " + Show(nearest));
-  }
-  EXPECT_EQ(problems.count, 0) << problems.first.str();
-}
-
-// Texts with exponents and long mantissas: the value the steps give, bit for bit.
-TEST_F(CalcTest, ParseFollowsTheValueSteps) {
-  SplitMix rng(515);
-  Problems problems;
-  const model::ModelSeparators seps;
-  for (int i = 0; i < 30000; ++i) {
-    std::string text;
-    const int lead = static_cast<int>(rng.Below(30));
-    for (int k = 0; k < lead; ++k) text += static_cast<char>('0' + rng.Below(10));
-    if (rng.Below(2)) {
-      text += '.';
-      const int frac = static_cast<int>(rng.Below(30));
-      for (int k = 0; k < frac; ++k) text += static_cast<char>('0' + rng.Below(10));
-    }
-    if (text.empty()) text = "7";
-    if (rng.Below(4)) {
-      text += rng.Below(2) ? 'E' : 'e';
-      const std::uint64_t sign = rng.Below(3);
-      if (sign == 1) text += '-';
-      if (sign == 2) text += '+';
-      text += std::to_string(rng.Below(5000));
-    }
-    if (rng.Below(3) == 0) text = "-" + text;
-    const auto expected = model::Parse(text, seps);
-    try {
-      const Extended got = ParseNumber(text);
-      if (!expected) {
-        problems.Add("\"" + text + "\" accepted as " + Show(got) + ", steps say invalid");
-      } else if (!Same(got, *expected)) {
-        problems.Add("\"" + text + "\" = " + Show(got) + ", steps give " + Show(*expected));
-      }
-    } catch (const EConvertError& e) {
-      if (expected) problems.Add("\"" + text + "\" refused, steps give " + Show(*expected));
-      if (e.Message() != NotValid(text)) problems.Add("message for \"" + text + "\": " + e.Message());
-    }
+    if (!SameExtended(got, nearest)) problems.Add("\"" + text + "\" = " + Show(got) + ", nearest " + Show(nearest));
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();
 }

@@ -36,32 +36,25 @@ struct Rounded {
   bool negative = false;
 };
 
-Rounded Round(Extended value, int k_for_total, bool price) {
+// Keeps k raw digits (15 for the price, two decimals but at most 18 for the
+// fixed forms), rounding half away from zero on the first digit dropped.
+Rounded Round(Extended value, bool price) {
   Rounded r;
   if (value == 0) return r;
-  Extended magnitude = std::fabs(value);
-  RawDigits raw = Raw(magnitude);
+  const RawDigits raw = Raw(std::fabs(value));
   int e = raw.exponent;
-  int k = price ? 15 : e + k_for_total;
-  if (!price && k > 18) k = 18;
+  const int k = price ? 15 : std::min(e + 2, 18);
   if (k < 0) return r;
-  std::string d;
-  if (k >= 18) {
-    d = raw.digits;
-  } else {
-    d = raw.digits.substr(0, static_cast<std::size_t>(k));
-    if (raw.digits[static_cast<std::size_t>(k)] >= '5') {
-      int i = k - 1;
-      while (i >= 0 && d[static_cast<std::size_t>(i)] == '9') {
-        d[static_cast<std::size_t>(i)] = '0';
-        --i;
-      }
-      if (i < 0) {  // the carry passed the first digit, or k is 0
-        d = "1";
-        ++e;
-      } else {
-        ++d[static_cast<std::size_t>(i)];
-      }
+  const auto kept = static_cast<std::size_t>(k);
+  std::string d = raw.digits.substr(0, kept);
+  if (kept < raw.digits.size() && raw.digits[kept] >= '5') {
+    std::size_t i = kept;  // one past the digit that takes the carry
+    while (i > 0 && d[i - 1] == '9') d[--i] = '0';
+    if (i > 0) {
+      ++d[i - 1];
+    } else {  // the carry passed the first digit, or k is 0
+      d.assign(1, '1');
+      ++e;
     }
   }
   while (!d.empty() && d.back() == '0') d.pop_back();
@@ -84,7 +77,7 @@ std::string ExponentForm(const Rounded& r, const ModelSeparators& seps) {
 }
 
 std::string Fixed(Extended value, const ModelSeparators& seps, bool grouped) {
-  Rounded r = Round(value, 2, false);
+  Rounded r = Round(value, false);
   if (r.digits.empty()) return "0" + seps.decimal + "00";
   if (r.exponent > 18) return ExponentForm(r, seps);
   const std::string& d = r.digits;
@@ -114,6 +107,8 @@ std::string Fixed(Extended value, const ModelSeparators& seps, bool grouped) {
 
 }  // namespace
 
+// Written again rather than taken from the engine, so that the model shares
+// none of the engine's code.
 std::string Utf8(char32_t c) {
   std::string s;
   auto u = static_cast<std::uint32_t>(c);
@@ -169,7 +164,7 @@ std::optional<Extended> Parse(std::string_view text, const ModelSeparators& seps
   }
   volatile Extended a = 0;
   bool mantissa = false;
-  long long fraction_digits = 0;
+  long long fractionDigits = 0;
   bool overflow = false;
   while (i < n && IsDigit(text[i])) {
     a = a * 10;
@@ -185,7 +180,7 @@ std::optional<Extended> Parse(std::string_view text, const ModelSeparators& seps
       a = a * 10;
       a = a + (text[i] - '0');
       if (std::isinf(a)) overflow = true;
-      ++fraction_digits;
+      ++fractionDigits;
       ++i;
     }
   }
@@ -193,21 +188,21 @@ std::optional<Extended> Parse(std::string_view text, const ModelSeparators& seps
   long long exponent = 0;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
-    bool exponent_negative = false;
+    bool exponentNegative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
-      exponent_negative = text[i] == '-';
+      exponentNegative = text[i] == '-';
       ++i;
     }
     while (i < n && IsDigit(text[i]) && exponent < 500) {
       exponent = exponent * 10 + (text[i] - '0');
       ++i;
     }
-    if (exponent_negative) exponent = -exponent;
+    if (exponentNegative) exponent = -exponent;
   }
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
   if (overflow) return std::nullopt;
-  std::optional<Extended> v = Scale(a, exponent - fraction_digits);
+  std::optional<Extended> v = Scale(a, exponent - fractionDigits);
   if (!v) return std::nullopt;
   return negative ? -*v : *v;
 }
@@ -218,25 +213,16 @@ RawDigits Raw(Extended magnitude) {
   long long product = static_cast<long long>(e2) * 19728;
   long long q = product / 65536;
   if (product % 65536 != 0 && product < 0) --q;
-  long long e0 = q + 1;
-  Extended n = 0;
-  for (;;) {
-    n = std::rint(*Scale(magnitude, 18 - e0));
-    if (n < 1e17L) {
-      --e0;
-      continue;
-    }
-    break;
+  long long e = q + 1;
+  Extended n = std::rint(*Scale(magnitude, 18 - e));
+  if (n < 1e17L) {
+    --e;
+    n = std::rint(*Scale(magnitude, 18 - e));
   }
-  long long e = e0;
   if (n >= 1e18L) {
     volatile Extended tenth = n / 10;
     n = std::rint(tenth);
-    e = e0 + 1;
-    if (n >= 1e18L) {  // a case the documented steps leave open: 10^18 after the division
-      n = 1e17L;
-      e += 1;
-    }
+    ++e;
   }
   RawDigits raw;
   raw.digits = std::to_string(static_cast<unsigned long long>(n));
@@ -248,7 +234,7 @@ std::string Total(Extended value, const ModelSeparators& seps) { return Fixed(va
 std::string Profit(Extended value, const ModelSeparators& seps) { return Fixed(value, seps, false); }
 
 std::string Price(Extended value, const ModelSeparators& seps) {
-  Rounded r = Round(value, 0, true);
+  Rounded r = Round(value, true);
   if (r.digits.empty()) return "0";
   const int e = r.exponent;
   if (e > 15 || e < -3) return ExponentForm(r, seps);

@@ -40,10 +40,14 @@ namespace {
 
 constexpr char32_t kTable[8] = {U'.', U',', U'\u066B', U'\u202F', U'\u00A0', U'\'', U'\u066C', U' '};
 
-// A decimal separator that none of the number syntax uses.
+// A decimal separator for which the properties below hold: not a digit, not
+// the "E" of the exponent form ("1E15" would read as 1.15), and not a blank,
+// which padding turns into a mantissa ("+" is no number, "  + " is). A sign
+// or "e" is fine: the sign is taken before the mantissa, the separator only
+// within it.
 bool Unambiguous(char32_t c) {
   if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
-  if (c < 0x80 && std::strchr("0123456789+-eE ", static_cast<int>(c)) != nullptr) return false;
+  if (c < 0x80 && std::strchr("0123456789E ", static_cast<int>(c)) != nullptr) return false;
   return true;
 }
 
@@ -133,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Blanks around the text change nothing.
   Extended padded = 0;
-  const bool padded_accepted = Parse("  " + std::string(text) + " ", padded);
-  if (padded_accepted != accepted || (accepted && !SameBits(padded, v))) {
+  const bool paddedAccepted = Parse("  " + std::string(text) + " ", padded);
+  if (paddedAccepted != accepted || (accepted && !SameBits(padded, v))) {
     Violation("blanks around " + Quote(text) + " change the outcome");
   }
   if (!accepted) return 0;
