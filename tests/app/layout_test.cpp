@@ -28,6 +28,8 @@ struct ControlRow {
   bool enabled = true;
 };
 
+// The captions and the layout below restate what the window builds, on
+// purpose: this copy of the layout table is the oracle the window is held to.
 const QString kQuantity = QStringLiteral("จำนวน");
 const QString kPerShare = QStringLiteral("หุ้นละ");
 const QString kCommission = QStringLiteral("ค่าคอมมิชชั่น");

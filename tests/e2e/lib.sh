@@ -3,6 +3,7 @@
 # openbox of the script's own, and the helpers that start the program, drive
 # it with xdotool and check what it leaves behind.
 #   source lib.sh PROGRAM SCREENSHOT_DIR
+# With an empty PROGRAM no copy is made: the script sets exe and ini itself.
 set -euo pipefail
 program="$1"
 screens="$2"
@@ -18,10 +19,12 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
 
-exe="$work/app/tallymint"
-ini="$exe.ini"
-mkdir -p "$work/app"
-cp "$program" "$exe"
+if [[ -n "$program" ]]; then
+  exe="$work/app/tallymint"
+  ini="$exe.ini"
+  mkdir -p "$work/app"
+  cp "$program" "$exe"
+fi
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
@@ -30,23 +33,32 @@ export DISPLAY=":$(cat "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 # Processes a script starts in the background (besides the program) to end
-# with the run.
+# with the run, and folders of its own to remove.
 helpers=()
+scratch=()
+app_pid=
 cleanup() {
+  kill -KILL ${app_pid:+"$app_pid"} 2>/dev/null || true
   kill "${helpers[@]}" "$wm" "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "${scratch[@]}"
 }
 trap cleanup EXIT
 for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 
-app_pid=
 window=
+# A command that the program is run through, such as one that runs it as
+# another user; none by default.
+run_as=()
 # Starts the program with the given environment assignments and waits for its
 # main window.
 start_app() {
-  env "$@" "$exe" >"$work/app.log" 2>&1 &
+  "${run_as[@]}" env "$@" "$exe" >"$work/app.log" 2>&1 &
   app_pid=$!
-  window=$(xdotool search --sync --onlyvisible --pid "$app_pid" --name 'Tallymint' | head -n 1)
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name 'Tallymint' | head -n 1) || true
+  if [[ -z "$window" ]]; then
+    fail "the program showed no window: $(cat "$work/app.log")"
+    finish || exit 1
+  fi
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   sleep 0.5
 }
@@ -67,7 +79,7 @@ expect_running() {
   kill -0 "$app_pid" 2>/dev/null && pass "$1: still running" || fail "$1: the program ended"
 }
 
-ini_value() { sed -n "s/^$1=//p" "$ini" | tr -d '\r'; }
+ini_value() { { sed -n "s/^$1=//p" "$ini" 2>/dev/null || true; } | tr -d '\r'; }
 
 expect_ini() {
   local key="$1" want="$2" got
