@@ -50,7 +50,7 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& captio
   return box;
 }
 
-// A label at its natural size, announced as the name of the edit it captions.
+// A label at its natural size.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint position) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(QLatin1String(name));

@@ -16,8 +16,12 @@ namespace {
 
 // As many links as the kernel itself follows in one path.
 constexpr int kMaxLinks = 40;
-// Anyone who may read the file may also lock it; a lock held longer than
-// this is taken for a stuck or hostile one, and the save fails.
+// Another copy's save holds the file's lock for a moment. Anyone who may
+// read the file may lock it too, though, so a lock held longer is taken for
+// a stuck or hostile one: a save that can replace the file whole then goes
+// ahead without it, and one that must write in place fails after the
+// longer wait.
+constexpr auto kBriefLockPatience = std::chrono::seconds(2);
 constexpr auto kLockPatience = std::chrono::seconds(10);
 constexpr auto kLockRetry = std::chrono::milliseconds(10);
 // Rewrites by other copies that can replace the file under a waiting save.
@@ -104,8 +108,8 @@ bool WriteAll(int fd, QByteArrayView bytes, off_t offset) {
 
 bool SetLength(int fd, qsizetype length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }
 
-bool LockWithinPatience(int fd) {
-  const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+bool LockWithin(int fd, std::chrono::steady_clock::duration patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -114,9 +118,12 @@ bool LockWithinPatience(int fd) {
   return true;
 }
 
-bool SyncFolder(const QByteArray& folder) {
-  Descriptor handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return handle.IsOpen() && ::fsync(handle.Get()) == 0 && handle.Close();
+// Hastens a rename in the folder to the disk. Best effort: a folder that the
+// user may write and search but not read cannot be opened for it, and some
+// file systems sync no folders, yet the rename is done all the same.
+void SyncFolder(const QByteArray& folder) {
+  const Descriptor handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (handle.IsOpen()) ::fsync(handle.Get());
 }
 
 struct Temporary {
@@ -160,7 +167,8 @@ Outcome ReplaceWhole(const QByteArray& path, const struct stat* present, QByteAr
     ::unlink(temporary->path.constData());
     return Outcome::Failed;
   }
-  return SyncFolder(FolderOf(path)) ? Outcome::Written : Outcome::Failed;
+  SyncFolder(FolderOf(path));
+  return Outcome::Written;
 }
 
 bool WriteInPlace(int fd, const QByteArray& present, QByteArrayView bytes) {
@@ -183,7 +191,9 @@ bool WriteInPlace(int fd, const QByteArray& present, QByteArrayView bytes) {
 std::optional<bool> RewritePresent(const QByteArray& path, const Update& update) {
   Descriptor file = OpenNoFollow(path, O_RDWR);
   if (!file.IsOpen()) return errno == ENOENT ? std::nullopt : std::optional(false);
-  if (!LockWithinPatience(file.Get())) return false;
+  const bool replaceable = MayWriteFolder(FolderOf(path));
+  const bool locked = LockWithin(file.Get(), replaceable ? kBriefLockPatience : kLockPatience);
+  if (!locked && !replaceable) return false;
   const auto present = StatusOf(file.Get());
   const auto atPath = LinkStatusOf(path);
   if (!present || !atPath || !IsSame(*present, *atPath)) return std::nullopt;
@@ -193,7 +203,7 @@ std::optional<bool> RewritePresent(const QByteArray& path, const Update& update)
   switch (ReplaceWhole(path, &*present, bytes)) {
     case Outcome::Written: return true;
     case Outcome::Failed: return false;
-    case Outcome::FolderClosed: return WriteInPlace(file.Get(), content, bytes);
+    case Outcome::FolderClosed: return locked && WriteInPlace(file.Get(), content, bytes);
   }
   return false;
 }

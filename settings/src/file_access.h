@@ -47,17 +47,19 @@ std::optional<QByteArray> ReadRegularFile(const QByteArray& path);
 using Update = std::function<QByteArray(const std::optional<QByteArray>& present)>;
 
 // Gives the regular file at path (not a link) the content that update makes
-// of its present content, or creates it. Concurrent rewrites wait for one
-// another, each reading what the one before wrote. The file is replaced
-// whole by renaming a complete copy over it, keeping its mode (and, for
-// root, its owner and group), so that any failure or interruption leaves
-// the previous file. Where the folder forbids new files but the file may be
-// written, it is written in place, as safely as that allows: room for the
-// new length is claimed first, then the whole content written, and only
-// then the length cut, so a full disk changes nothing and an interruption
-// leaves at worst the new content followed by the old file's tail. A file
-// with no write bit, which root could write, is refused. Returns false when
-// the file could not be written as a whole.
+// of its present content, or creates it. Rewrites of a present file wait for
+// one another through its lock, each reading what the one before wrote; a
+// lock held for seconds is taken for a hostile one, and a rewrite that can
+// replace the file goes ahead without it. The file is replaced whole by
+// renaming a complete copy over it, keeping its mode (and, for root, its
+// owner and group), so that any failure or interruption leaves the previous
+// file. Where the folder forbids new files but the file may be written, it
+// is written in place, as safely as that allows: room for the new length is
+// claimed first, then the whole content written, and only then the length
+// cut, so a full disk changes nothing; an interruption can leave the start
+// of the new content followed by the rest of the old. A file with no write
+// bit, which root could write, is refused. Returns false when the file could
+// not be written as a whole.
 bool RewriteRegularFile(const QByteArray& path, const Update& update);
 
 }  // namespace tallymint::files

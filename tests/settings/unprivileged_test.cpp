@@ -120,6 +120,36 @@ TEST_F(UnprivilegedSaveTest, SavesWaitForEachOtherAndKeepWhatTheOtherWrote) {
   }
 }
 
+// Anyone who may read the file may lock it too. A lock that is never let go
+// must not stop a save that can replace the file whole; before, every close
+// waited ten seconds and then failed.
+TEST_F(UnprivilegedSaveTest, ALockHeldForeverDoesNotStopAWholeReplacement) {
+  const QString path = FileInFolder("open", false, "[Data]\nEditBuyUnit=1\n");
+  const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const auto outcome = RunProbe({"save", path, "4242"});
+  ::close(holder);
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
+  EXPECT_EQ(Load(path), Filled("4242"));
+}
+
+// A folder that its user may write and search but not list: the file is
+// replaced all the same, and the save must say so, not fail over the
+// folder's sync to disk.
+TEST_F(UnprivilegedSaveTest, AFolderThatCannotBeListedStillTakesTheSave) {
+  const QString path = FileInFolder("unlisted", false, "[Data]\nEditBuyUnit=1\n");
+  const QString folder = QFileInfo(path).path();
+  ASSERT_TRUE(QFile::setPermissions(folder, QFile::WriteOwner | QFile::ExeOwner | QFile::WriteUser |
+                                                QFile::ExeUser));
+  locked_ << folder;
+  const auto outcome = RunProbe({"save", path, "4242"});
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
+  EXPECT_EQ(Load(path), Filled("4242"));
+}
+
 // Writing in place once cut the file first and then found the disk full.
 TEST_F(UnprivilegedSaveTest, InPlaceSaveOnAFullDiskLeavesTheFileByteForByte) {
   const QString folder = NewFolder("disk");
