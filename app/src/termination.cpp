@@ -24,12 +24,20 @@ void OnTerminationSignal(int) {
   errno = savedErrno;
 }
 
+// A signal that whoever started the program ignores stays ignored: nohup
+// ignores SIGHUP, and a shell's background job ignores SIGINT, so that
+// closing the terminal or a Ctrl+C meant for another program leaves this one
+// running.
 void Handle(int signal, struct sigaction& previous) {
+  if (::sigaction(signal, nullptr, &previous) != 0) {
+    throw std::system_error(errno, std::generic_category(), "sigaction");
+  }
+  if (previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  if (::sigaction(signal, &action, &previous) != 0) {
+  if (::sigaction(signal, &action, nullptr) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigaction");
   }
 }

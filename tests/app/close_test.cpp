@@ -112,4 +112,18 @@ TEST_F(CloseTest, TheProgramSavesAndEndsOnEveryTerminationSignal) {
   }
 }
 
+// A signal that whoever started the program ignores stays ignored: nohup
+// ignores SIGHUP so that closing the terminal leaves the program running.
+TEST_F(CloseTest, ASignalIgnoredByWhoeverStartedTheProgramStaysIgnored) {
+  const QString program = ExecutablePath();
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TALLYMINT_PROGRAM), program));
+  QProcess child;
+  child.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+  ASSERT_TRUE(StartProgram(child, program));
+  EXPECT_TRUE(Ignores(child.processId(), SIGHUP));
+  EXPECT_FALSE(Catches(child.processId(), SIGHUP));
+  EXPECT_TRUE(Catches(child.processId(), SIGINT));
+  EXPECT_EQ(Terminate(child), 0);
+}
+
 }  // namespace

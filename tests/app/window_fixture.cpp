@@ -52,16 +52,25 @@ bool StartProgram(QProcess& child, const QString& program) {
          QTest::qWaitFor([&] { return Catches(child.processId(), SIGTERM); }, 20000);
 }
 
-bool Catches(qint64 pid, int signal) {
+namespace {
+
+// Whether the signal is in one of the process's signal masks in /proc, such
+// as "SigCgt" (caught) or "SigIgn" (ignored).
+bool InSignalMask(qint64 pid, QByteArrayView mask, int signal) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
   if (!status.open(QIODevice::ReadOnly)) return false;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("SigCgt:")) {
-      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1u;
+    if (line.startsWith(mask) && line.sliced(mask.size()).startsWith(':')) {
+      return (line.sliced(mask.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1u;
     }
   }
   return false;
 }
+
+}  // namespace
+
+bool Catches(qint64 pid, int signal) { return InSignalMask(pid, "SigCgt", signal); }
+bool Ignores(qint64 pid, int signal) { return InSignalMask(pid, "SigIgn", signal); }
 
 int Terminate(QProcess& child) {
   ::kill(static_cast<pid_t>(child.processId()), SIGTERM);

@@ -47,8 +47,10 @@ std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
 // SIGTERM, which it does once its window is up.
 bool StartProgram(QProcess& child, const QString& program);
 
-// Whether the process has a handler for the signal, from its status in /proc.
+// Whether the process has a handler for the signal, or ignores it, from its
+// status in /proc.
 bool Catches(qint64 pid, int signal);
+bool Ignores(qint64 pid, int signal);
 
 // Ends the program with SIGTERM, which closes its window by the ordinary
 // path: its exit code, or -1 when it did not end by itself.

@@ -52,8 +52,12 @@ run_as=()
 # Starts the program with the given environment assignments and waits for its
 # main window.
 start_app() {
+  # As a job of its own, as a terminal starts it: a script's background
+  # command would ignore SIGINT, and the program keeps an ignored signal so.
+  set -m
   "${run_as[@]}" env "$@" "$exe" >"$work/app.log" 2>&1 &
   app_pid=$!
+  set +m
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name 'Tallymint' | head -n 1) || true
   if [[ -z "$window" ]]; then
     fail "the program showed no window: $(cat "$work/app.log")"
