@@ -61,14 +61,14 @@ qsizetype CharacterBoundary(const QString& text, qsizetype position, bool before
 }  // namespace
 
 QString WithShortenedQuote(const QString& message) {
-  const qsizetype open = message.indexOf(kQuote);
+  // Only a message that opens with a quoted text (a field text that is not a
+  // number) is shortened; a path with an apostrophe in it is shown whole.
   const qsizetype close = message.lastIndexOf(kQuote);
-  if (open < 0 || close - open - 1 <= kLongestShownQuote) return message;
-  const QString quoted = message.sliced(open + 1, close - open - 1);
+  if (!message.startsWith(kQuote) || close - 1 <= kLongestShownQuote) return message;
+  const QString quoted = message.sliced(1, close - 1);
   const qsizetype headEnd = CharacterBoundary(quoted, kLongestShownQuote / 2, true);
   const qsizetype tailStart = CharacterBoundary(quoted, quoted.size() - kLongestShownQuote / 2, false);
-  return message.first(open + 1) + quoted.first(headEnd) + QChar(u'…') + quoted.sliced(tailStart) +
-         message.sliced(close);
+  return kQuote + quoted.first(headEnd) + QChar(u'…') + quoted.sliced(tailStart) + message.sliced(close);
 }
 
 QString WithFullStop(const QString& message) {

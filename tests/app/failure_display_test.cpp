@@ -48,6 +48,9 @@ TEST(ShortenedQuoteTest, CutsALongQuotedTextInItsMiddleBetweenWholeCharacters) {
       {"'" + a30 + QString(40, u'x') + face + QString(29, u'b') + suffix,
        "'" + a30 + QStringLiteral("…") + QString(29, u'b') + suffix},
       {"Unable to write to /" + QString(100, u'p'), "Unable to write to /" + QString(100, u'p')},
+      // Only a message that opens with a quoted text has one to shorten.
+      {"Unable to write to /home/o'neil/" + QString(100, u'p') + "/it's/tallymint.ini",
+       "Unable to write to /home/o'neil/" + QString(100, u'p') + "/it's/tallymint.ini"},
       {"", ""},
   };
   for (const auto& [message, shown] : cases) {

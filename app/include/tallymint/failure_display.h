@@ -17,9 +17,10 @@ namespace tallymint {
 // one ending in a letter, a digit or a mark such as '?', ':' or ';' gets one.
 QString WithFullStop(const QString& message);
 
-// The message as the error box shows it: a quoted field text of more than 60
-// characters keeps its first and last 30, joined by "…", cut only between
-// whole characters; the rest of the message stays whole. A box holding a
+// The message as the error box shows it: when it opens with a quoted field
+// text of more than 60 characters, the text keeps its first and last 30,
+// joined by "…", cut only between whole characters; the rest of the message
+// stays whole. A box holding a
 // field's every character would be wider than the screen and slow to lay out.
 QString WithShortenedQuote(const QString& message);
 
