@@ -13,17 +13,6 @@
 
 namespace {
 
-// The value stored under the key, read from the file's lines as they stand.
-QString Stored(const QString& settingsPath, const char* key) {
-  QFile file(settingsPath);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QStringLiteral("(no file)");
-  const QByteArray prefix = QByteArray(key) + '=';
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    if (line.startsWith(prefix)) return QString::fromUtf8(line.mid(prefix.size()));
-  }
-  return QStringLiteral("(no key)");
-}
-
 class CloseTest : public WindowTest {};
 
 TEST_F(CloseTest, CloseSavesEveryFieldAndEndsTheWindow) {

@@ -6,36 +6,19 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <filesystem>
 
 #include "native_folder.h"
 #include "small_disk.h"
-#include "tallymint/settings_file.h"
 #include "window_fixture.h"
 
 namespace {
-
-using tallymint::Field;
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
 }
 
-QString LoadedText(const QByteArray& settingsPath, Field wanted) {
-  QString text;
-  tallymint::SettingsFile(settingsPath).Load([&](Field field, const QString& loaded) {
-    if (field == wanted) text = loaded;
-  });
-  return text;
-}
-
-void CopyProgramTo(const QByteArray& path) {
-  namespace fs = std::filesystem;
-  const fs::path copy(path.toStdString());
-  fs::copy_file(TALLYMINT_PROGRAM, copy);
-  fs::permissions(copy, fs::perms::owner_all);
-}
+void CopyProgramTo(const QByteArray& path) { CopyExecutable(TALLYMINT_PROGRAM, path); }
 
 class SettingsFaultsTest : public WindowTest {};
 
@@ -58,7 +41,7 @@ TEST_F(SettingsFaultsTest, CloseOnAFullDiskShowsTheFailureAndKeepsTheWindowAndTh
 
   disk.Free();
   EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
-  EXPECT_EQ(LoadedText(QFile::encodeName(SettingsPath()), Field::BuyUnit), QStringLiteral("300"));
+  EXPECT_EQ(Stored(SettingsPath(), "EditBuyUnit"), QStringLiteral("300"));
 }
 
 // Such a name once put the settings at ./.ini, or made every close fail so
@@ -77,7 +60,7 @@ TEST_F(SettingsFaultsTest, ProgramInAFolderWhoseNameIsNotUtf8SavesBesideItself) 
   child.setWorkingDirectory(folder_.path());
   ASSERT_TRUE(StartProgram(child, launcher));
   EXPECT_EQ(Terminate(child), 0) << child.readAllStandardError().toStdString();
-  EXPECT_EQ(LoadedText(program + ".ini", Field::BuyTax), QStringLiteral("7"));
+  EXPECT_EQ(Stored(program + ".ini", "EditBuyTax"), QStringLiteral("7"));
   struct stat status {};
   EXPECT_EQ(::stat((program + ".ini").constData(), &status), 0);
   EXPECT_FALSE(QFile::exists(folder_.filePath(QStringLiteral(".ini"))));

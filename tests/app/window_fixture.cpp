@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <fstream>
+#include <string>
 
 std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
                                  const std::function<void()>& whileShown) {
@@ -38,6 +40,20 @@ std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
   action();
   poll.stop();
   return seen;
+}
+
+QString Stored(const QByteArray& settingsPath, const char* key) {
+  std::ifstream file(settingsPath.toStdString(), std::ios::binary);
+  if (!file) return QStringLiteral("(no file)");
+  const std::string prefix = std::string(key) + '=';
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with(prefix)) return QString::fromStdString(line.substr(prefix.size()));
+  }
+  return QStringLiteral("(no key)");
+}
+
+QString Stored(const QString& settingsPath, const char* key) {
+  return Stored(QFile::encodeName(settingsPath), key);
 }
 
 QStringList FieldTexts(const TForm1& form) {

@@ -13,15 +13,18 @@
 #include <ostream>
 #include <vector>
 
+#include "print_qstring.h"
 #include "tallymint/form1.h"
 
 class QLineEdit;
 class QProcess;
 
-QT_BEGIN_NAMESPACE
-// Failures print texts as text, not as arrays of UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
+
+// The text stored under the key, read from the file's lines as they stand
+// rather than through the program's own reader: "(no file)" or "(no key)"
+// when there is none. The path is the system's bytes, or a QString.
+QString Stored(const QByteArray& settingsPath, const char* key);
+QString Stored(const QString& settingsPath, const char* key);
 
 // The texts of the eleven fields, in the order in which they are saved.
 QStringList FieldTexts(const TForm1& form);

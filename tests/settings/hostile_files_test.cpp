@@ -17,8 +17,6 @@
 namespace tallymint {
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 class HostileFileTest : public SettingsFileTest {
  protected:
   QByteArray NativePath() const { return QFile::encodeName(path_); }

@@ -6,10 +6,6 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
-QT_BEGIN_NAMESPACE
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace tallymint {
 namespace {
 

@@ -17,13 +17,14 @@
 #include <optional>
 
 #include "native_folder.h"
+#include "print_qstring.h"
 #include "tallymint/settings_file.h"
 
-QT_BEGIN_NAMESPACE
-void PrintTo(const QString& text, std::ostream* out);
-QT_END_NAMESPACE
 
 namespace tallymint {
+
+// The unprivileged user whom the tests run as when they run as root.
+inline constexpr uid_t kNobody = 65534;
 
 using Texts = std::array<QString, kAllFields.size()>;
 
@@ -65,7 +66,6 @@ class SettingsFileTest : public ::testing::Test {
 // configuration folder (XDG_CONFIG_HOME) lies in the test's folder.
 class ProbeTest : public SettingsFileTest {
  protected:
-  static constexpr int kNobody = 65534;
   struct Outcome {
     int exitCode;
     QByteArray output;

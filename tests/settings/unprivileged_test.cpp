@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
-#include <filesystem>
 #include <functional>
 
 #include "settings_test_support.h"
@@ -264,13 +263,7 @@ TEST_F(ProbeTest, LoadingSomethingOtherThanARegularFileGivesTheDefaultsAtOnce) {
 class ExecutablePathTest : public ProbeTest {
  protected:
   // A copy of the probe at path (the system's bytes).
-  void CopyProbeTo(const QByteArray& path) const {
-    namespace fs = std::filesystem;
-    const fs::path copy(path.toStdString());
-    fs::copy_file(QFile::encodeName(probe_).toStdString(), copy);
-    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-  }
+  void CopyProbeTo(const QByteArray& path) const { CopyExecutable(QFile::encodeName(probe_), path); }
 };
 
 TEST_F(ExecutablePathTest, IsTheRunningFileByItsOwnBytesEvenWhenTheyAreNotUtf8) {

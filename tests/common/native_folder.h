@@ -11,6 +11,15 @@
 #include <filesystem>
 #include <system_error>
 
+// A copy of a program at a path of the system's bytes, which anyone may run.
+inline void CopyExecutable(const QByteArray& from, const QByteArray& to) {
+  namespace fs = std::filesystem;
+  const fs::path copy(to.toStdString());
+  fs::copy_file(from.toStdString(), copy);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
 class NativeFolder {
  public:
   NativeFolder(const QString& parent, const QByteArray& name)
