@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decimal.h"
+#include "number_text.h"
 
 namespace tallymint {
 
@@ -29,6 +30,7 @@ class Scanner {
   explicit Scanner(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
 
   bool AtEnd() const { return next_ == end_; }
+  const char* Position() const { return next_; }
   bool AtDigit() const { return next_ != end_ && IsDigit(*next_); }
   int TakeDigit() { return *next_++ - '0'; }
 
@@ -93,19 +95,22 @@ class Mantissa {
   std::int64_t fractionDigits_ = 0;
 };
 
-// Returns false when the mantissa is empty or its digits leave the range.
-// It is not empty when it holds a digit or the decimal separator.
-bool TakeMantissa(Scanner& scanner, Mantissa& mantissa) {
-  bool seen = false;
-  for (; scanner.AtDigit(); seen = true) {
-    if (!mantissa.Append(scanner.TakeDigit())) return false;
+// Every digit of a scanned mantissa, in order; false once the value leaves
+// the extended range.
+bool AppendDigits(Mantissa& mantissa, const detail::NumberText& number) {
+  for (const char c : number.integerDigits) {
+    if (!mantissa.Append(c - '0')) return false;
   }
-  if (scanner.Take(detail::DecimalSeparatorText())) {
-    for (seen = true; scanner.AtDigit();) {
-      if (!mantissa.AppendFraction(scanner.TakeDigit())) return false;
-    }
+  for (const char c : number.fractionDigits) {
+    if (!mantissa.AppendFraction(c - '0')) return false;
   }
-  return seen;
+  return true;
+}
+
+std::string_view TakeDigits(Scanner& scanner) {
+  const char* first = scanner.Position();
+  while (scanner.AtDigit()) scanner.TakeDigit();
+  return {first, static_cast<std::size_t>(scanner.Position() - first)};
 }
 
 // The exponent's digits are taken until the value reaches 500; a digit left
@@ -122,22 +127,38 @@ int TakeExponent(Scanner& scanner) {
 
 }  // namespace
 
-Extended ParseNumber(std::string_view text) {
+namespace detail {
+
+// The mantissa is not empty when it holds a digit or the decimal separator.
+std::optional<NumberText> ScanNumber(std::string_view text) {
   Scanner scanner(text);
+  NumberText number;
   scanner.SkipBlanks();
-  const bool negative = scanner.TakeSign();
+  number.negative = scanner.TakeSign();
+  number.integerDigits = TakeDigits(scanner);
+  const bool separator = scanner.Take(DecimalSeparatorText());
+  if (separator) number.fractionDigits = TakeDigits(scanner);
+  if (number.integerDigits.empty() && !separator) return std::nullopt;
+  number.exponent = TakeExponent(scanner);
+  scanner.SkipBlanks();
+  if (!scanner.AtEnd()) return std::nullopt;
+  return number;
+}
+
+}  // namespace detail
+
+Extended ParseNumber(std::string_view text) {
+  const std::optional<detail::NumberText> number = detail::ScanNumber(text);
   Mantissa mantissa;
-  if (!TakeMantissa(scanner, mantissa)) ThrowNotANumber(text);
-  const std::int64_t exponent = TakeExponent(scanner) - mantissa.FractionDigits();
-  scanner.SkipBlanks();
-  if (!scanner.AtEnd()) ThrowNotANumber(text);
+  if (!number || !AppendDigits(mantissa, *number)) ThrowNotANumber(text);
+  const std::int64_t exponent = number->exponent - mantissa.FractionDigits();
 
   Extended value = 0;
   if (exponent > kZeroBelowExponent) {
     value = detail::ScaleByPowerOfTen(mantissa.Value(), static_cast<int>(exponent));
     if (std::isinf(value)) ThrowNotANumber(text);
   }
-  return negative ? -value : value;
+  return number->negative ? -value : value;
 }
 
 }  // namespace tallymint

@@ -4,4 +4,5 @@
 #include "tallymint/fields.h"
 #include "tallymint/number.h"
 #include "tallymint/text.h"
+#include "tallymint/ticks.h"
 #include "tallymint/trade.h"

@@ -1,0 +1,23 @@
+// The written form of a number, as ParseNumber accepts it: blanks, a sign,
+// digits with at most one decimal separator, an exponent, blanks. Kept apart
+// from the value so that code which needs the exact decimal (the tick table)
+// reads the very texts that the commands read.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tallymint::detail {
+
+struct NumberText {
+  bool negative = false;
+  std::string_view integerDigits;   // the digits before the decimal separator
+  std::string_view fractionDigits;  // the digits after it
+  int exponent = 0;                 // as written after "E" or "e"; |exponent| < 5000
+};
+
+// The pieces of a text in the current separators; nullopt when the text is
+// not in the grammar (empty mantissa, stray characters).
+std::optional<NumberText> ScanNumber(std::string_view text);
+
+}  // namespace tallymint::detail
