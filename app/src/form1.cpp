@@ -14,6 +14,7 @@
 #include "tallymint/failure_display.h"
 #include "tallymint/readable_colours.h"
 #include "tallymint/settings_file.h"
+#include "tallymint/tick_panel.h"
 #include "tallymint/trade.h"
 #include "tallymint/window_frame.h"
 #include "tallymint/window_placement.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr QSize kClientSize{553, 425};
 constexpr QSize kEditSize{120, 21};
 constexpr QSize kButtonSize{150, 25};
+// The free space of the right column between the profit and the sell price
+// commands.
+constexpr QRect kTickPanelPlace{390, 225, 150, 125};
 // The application object keeps no more of its title than this.
 constexpr qsizetype kTitleLimit = 255;
 
@@ -133,7 +137,9 @@ TForm1::TForm1(QByteArray executablePath)
   BuildControls();
   MakeTotalsReadable();
   AttachHandlers();
+  AttachTickPanel();
   tallymint::Guarded([this] { FormCreate(this); });
+  PanelTicks->Refresh();
 }
 
 TForm1::~TForm1() {
@@ -230,6 +236,20 @@ void TForm1::AttachHandlers() {
           Qt::DirectConnection);
   for (const Field field : tallymint::kAllFields) {
     connect(FieldEdit(field), &QLineEdit::textChanged, this, [this] { sessionSaveIsCurrent_ = false; });
+  }
+}
+
+// The panel follows every input the moment it changes, and every command
+// once it has run; it never raises a failure, so it needs no guard.
+void TForm1::AttachTickPanel() {
+  PanelTicks = new tallymint::TickPanel(*fields_, this);
+  PanelTicks->setGeometry(kTickPanelPlace);
+  for (const Field input : {Field::BuyUnit, Field::BuyPrice, Field::BuyCom, Field::BuyTax,
+                            Field::SellUnit, Field::SellPrice, Field::SellCom, Field::SellTax}) {
+    connect(FieldEdit(input), &QLineEdit::textChanged, PanelTicks, &tallymint::TickPanel::Refresh);
+  }
+  for (QPushButton* command : {ButtonFindZero, ButtonFindProfit, ButtonFindSellPrice}) {
+    connect(command, &QPushButton::clicked, PanelTicks, &tallymint::TickPanel::Refresh);
   }
 }
 

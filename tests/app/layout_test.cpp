@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "tallymint/readable_colours.h"
+#include "tallymint/tick_panel.h"
 #include "tallymint/window_frame.h"
 #include "window_fixture.h"
 
@@ -121,7 +122,10 @@ TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
       form.GroupBox3,    form.ButtonFindZero, form.ButtonFindProfit, form.Label21,
       form.EditProfit,   form.ButtonFindSellPrice};
   ASSERT_EQ(declared.size(), static_cast<qsizetype>(kControls.size()));
-  ASSERT_EQ(form.findChildren<QWidget*>().size(), declared.size()) << "no control beyond the 38";
+  // Besides the 38, only the tick panel and what it holds.
+  QList<QWidget*> trade = form.findChildren<QWidget*>();
+  trade.removeIf([&](const QWidget* w) { return w == form.PanelTicks || form.PanelTicks->isAncestorOf(w); });
+  ASSERT_EQ(trade.size(), declared.size()) << "no control beyond the 38";
 
   for (std::size_t i = 0; i < kControls.size(); ++i) {
     const ControlRow& row = kControls[i];

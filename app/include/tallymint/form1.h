@@ -14,6 +14,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSessionManager;
+namespace tallymint {
+class TickPanel;
+}
 
 // The settings file's path and the executable's extension, worked out once
 // by FormCreate and kept for the whole run; the system's bytes, as a path
@@ -106,6 +109,10 @@ class TForm1 : public QWidget {
   QLineEdit* EditProfit;
   QPushButton* ButtonFindSellPrice;
 
+  // Beside the sell side, below its command: the tradable prices near the
+  // sell price. Not one of the trade's controls: it only reads the fields.
+  tallymint::TickPanel* PanelTicks;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Keeps the greyed totals readable when the desktop's palette changes.
@@ -116,6 +123,7 @@ class TForm1 : public QWidget {
 
   void BuildControls();
   void AttachHandlers();
+  void AttachTickPanel();
   void MakeTotalsReadable();
   void AnswerSessionQuestion(QSessionManager& manager);
 

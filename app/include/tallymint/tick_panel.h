@@ -1,0 +1,47 @@
+// The panel beside the sell side that shows the exchange's tick table at the
+// typed sell price: the step of its band (in the caption), whether the price can be placed as
+// it stands, the next three prices that can, each with the profit there, and
+// a warning when the buy price is off the table. It reads the fields and
+// never writes them, takes no focus and shows no box.
+#pragma once
+
+#include <QGroupBox>
+#include <array>
+
+#include "tallymint/fields.h"
+
+class QLabel;
+
+namespace tallymint {
+
+class TickPanel : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  // Reads the fields through `fields`, which must outlive the panel.
+  TickPanel(const FieldAccess& fields, QWidget* parent);
+
+  // Shows what the fields hold now.
+  void Refresh();
+
+  QLabel* SellPriceLine() const { return sellPrice_; }
+  QLabel* RungPrice(std::size_t rung) const { return rungPrices_.at(rung); }
+  QLabel* RungProfit(std::size_t rung) const { return rungProfits_.at(rung); }
+  QLabel* BuyPriceLine() const { return buyPrice_; }
+
+ protected:
+  // The separators are read again on a change of regional settings; the
+  // prices are then written with the new ones.
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QLabel* AddLine(const QString& text = {});
+
+  const FieldAccess& fields_;
+  QLabel* sellPrice_ = nullptr;
+  std::array<QLabel*, 3> rungPrices_{};
+  std::array<QLabel*, 3> rungProfits_{};
+  QLabel* buyPrice_ = nullptr;
+};
+
+}  // namespace tallymint

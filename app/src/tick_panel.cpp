@@ -1,0 +1,85 @@
+#include "tallymint/tick_panel.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "tallymint/ticks.h"
+
+namespace tallymint {
+
+namespace {
+
+// Shown in place of a figure that there is none of.
+const QString kDash = QStringLiteral("–");
+// The caption, followed by the step of the sell price's band: the step is
+// what the panel is about, and the caption line has room for it.
+const QString kCaption = QStringLiteral("ช่วงราคา");
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+TickPanel::TickPanel(const FieldAccess& fields, QWidget* parent)
+    : QGroupBox(kCaption, parent), fields_(fields) {
+  setObjectName(QStringLiteral("TickPanel"));
+  setFocusPolicy(Qt::NoFocus);
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(4, 0, 4, 0);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(0);
+
+  int row = 0;
+  sellPrice_ = AddLine();
+  grid->addWidget(sellPrice_, row++, 0, 1, 2);
+  grid->addWidget(AddLine(QStringLiteral("ราคาขาย")), row, 0);
+  grid->addWidget(AddLine(QStringLiteral("กำไร")), row++, 1, Qt::AlignRight);
+  for (std::size_t rung = 0; rung < rungPrices_.size(); ++rung, ++row) {
+    rungPrices_[rung] = AddLine();
+    rungPrices_[rung]->setAccessibleDescription(QStringLiteral("ราคาขาย"));
+    rungProfits_[rung] = AddLine();
+    rungProfits_[rung]->setAccessibleDescription(QStringLiteral("กำไร"));
+    rungProfits_[rung]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(rungPrices_[rung], row, 0);
+    grid->addWidget(rungProfits_[rung], row, 1);
+  }
+  buyPrice_ = AddLine();
+  grid->addWidget(buyPrice_, row++, 0, 1, 2);
+  grid->setRowStretch(row, 1);
+  Refresh();
+}
+
+// A line of plain text in the palette's own colours, so it stays readable
+// in light and dark desktops; it takes no focus, keeping the tab order.
+QLabel* TickPanel::AddLine(const QString& text) {
+  auto* line = new QLabel(text, this);
+  line->setTextFormat(Qt::PlainText);
+  line->setFocusPolicy(Qt::NoFocus);
+  return line;
+}
+
+void TickPanel::Refresh() {
+  const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(fields_);
+  if (ticks) {
+    setTitle(QStringLiteral("%1 ช่วงละ %2 บาท").arg(kCaption, FromUtf8(ticks->step)));
+    sellPrice_->setText(ticks->onTick ? QStringLiteral("ราคาขายตรงช่วงราคา")
+                                      : QStringLiteral("ราคาขายไม่ตรงช่วงราคา"));
+  } else {
+    setTitle(QStringLiteral("%1 ช่วงละ %2").arg(kCaption, kDash));
+    sellPrice_->setText(QStringLiteral("ราคาขายใช้ไม่ได้"));
+  }
+  for (std::size_t rung = 0; rung < rungPrices_.size(); ++rung) {
+    const TradablePrice* price = ticks ? &ticks->ladder[rung] : nullptr;
+    rungPrices_[rung]->setText(price ? FromUtf8(price->price) : kDash);
+    rungProfits_[rung]->setText(price && !price->profit.empty() ? FromUtf8(price->profit) : kDash);
+  }
+  const bool buyOffTick = IsTradablePrice(fields_.ReadField(Field::BuyPrice)) == false;
+  buyPrice_->setText(buyOffTick ? QStringLiteral("ราคาซื้อไม่ตรงช่วงราคา") : QString());
+}
+
+void TickPanel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) Refresh();
+  QGroupBox::changeEvent(event);
+}
+
+}  // namespace tallymint

@@ -1,0 +1,176 @@
+// The tick panel in the real window: where it lies, what it shows after
+// typing and after each command, that it follows the separators, and that
+// it stays readable and out of the way of the keyboard.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "tallymint/readable_colours.h"
+#include "tallymint/text.h"
+#include "tallymint/tick_panel.h"
+#include "window_fixture.h"
+
+namespace {
+
+using tallymint::TickPanel;
+
+class TickPanelTest : public WindowTest {
+ protected:
+  TickPanel& Panel() { return *form_->PanelTicks; }
+  // The rungs as "price profit" lines.
+  QStringList Ladder() {
+    QStringList rungs;
+    for (std::size_t rung = 0; rung < 3; ++rung) {
+      rungs << Panel().RungPrice(rung)->text() + u' ' + Panel().RungProfit(rung)->text();
+    }
+    return rungs;
+  }
+  // Typed key by key, as the user does, over the whole old text.
+  void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+};
+
+const QString kOffTick = QStringLiteral("ราคาขายไม่ตรงช่วงราคา");
+const QString kOnTick = QStringLiteral("ราคาขายตรงช่วงราคา");
+const QString kBuyOffTick = QStringLiteral("ราคาซื้อไม่ตรงช่วงราคา");
+
+TEST_F(TickPanelTest, LiesInTheFreeRightColumnClearOfEveryControlWithItsLinesWhole) {
+  TForm1& form = Open();
+  const QRect place = Panel().geometry();
+  EXPECT_EQ(Panel().parentWidget(), &form);
+  EXPECT_TRUE(QRect(QPoint(390, 225), QPoint(540, 350)).contains(place)) << place.x() << ',' << place.y();
+  EXPECT_TRUE(Panel().title().startsWith(QStringLiteral("ช่วงราคา")));
+  EXPECT_TRUE(Panel().accessibleName().isEmpty()) << "the caption is the name a screen reader reads";
+  for (QWidget* control : form.findChildren<QWidget*>()) {
+    if (control == &Panel() || Panel().isAncestorOf(control)) continue;
+    const QRect controlPlace(control->mapTo(&form, QPoint(0, 0)), control->size());
+    EXPECT_FALSE(place.intersects(controlPlace)) << control->objectName().toStdString();
+  }
+  // Whole with long texts: prices of five digits and a loss of eight, with
+  // every line shown.
+  EnterOrdinaryTrade();
+  form.EditBuyUnit->setText(QStringLiteral("10000"));
+  form.EditBuyPrice->setText(QStringLiteral("15000"));
+  form.EditSellPrice->setText(QStringLiteral("9999.1"));
+  QCoreApplication::processEvents();  // the panel's layout follows its texts
+  ASSERT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("-50535000.00"));
+  const QFontMetrics captionMetrics(Panel().font());
+  EXPECT_GE(Panel().contentsRect().width(), captionMetrics.horizontalAdvance(Panel().title()));
+  for (const QLabel* line : Panel().findChildren<QLabel*>()) {
+    SCOPED_TRACE(line->text().toStdString());
+    ASSERT_TRUE(line->isVisible());
+    const QFontMetrics metrics(line->font());
+    EXPECT_GE(line->width(), metrics.horizontalAdvance(line->text()));
+    EXPECT_GE(line->height(), metrics.boundingRect(line->text()).height());
+    EXPECT_TRUE(Panel().contentsRect().contains(line->geometry()));
+  }
+}
+
+// The worked example: the break-even price is off the tick; the ladder
+// shows where the trader can sell and the profit there.
+TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
+  TForm1& form = Open();
+  EnterOrdinaryTrade();
+  Click(form.ButtonFindZero);
+  EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0.10 บาท"));
+  EXPECT_EQ(Panel().SellPriceLine()->text(), kOffTick);
+  EXPECT_EQ(Ladder(), QStringList({"10.10 56.99", "10.20 156.77", "10.30 256.56"}));
+  EXPECT_TRUE(Panel().BuyPriceLine()->text().isEmpty());
+
+  Type(form.EditSellPrice, QStringLiteral("24.95"));
+  EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0.10 บาท"));
+  EXPECT_EQ(Ladder(), QStringList({"25.00 14925.10", "25.25 15174.57", "25.50 15424.03"}));
+  QTest::keyClick(form.EditSellPrice, Qt::Key_Backspace);  // "24.9" is on the tick
+  EXPECT_EQ(Panel().SellPriceLine()->text(), kOnTick);
+  EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("24.90"));
+
+  // The profit command writes no input: the ladder stays and agrees with it.
+  Type(form.EditSellPrice, QStringLiteral("25.25"));
+  Click(form.ButtonFindProfit);
+  EXPECT_EQ(Panel().RungProfit(0)->text(), form.EditProfit->text());
+  EXPECT_EQ(Panel().SellPriceLine()->text(), kOnTick);
+
+  Type(form.EditProfit, QStringLiteral("500"));
+  Click(form.ButtonFindSellPrice);
+  ASSERT_EQ(form.EditSellPrice->text(), QStringLiteral("10.5439640831379"));
+  EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("10.60"));
+  EXPECT_EQ(Panel().SellPriceLine()->text(), kOffTick);
+
+  // Every input counts: the buy side's price, and the sell side's fees.
+  Type(form.EditBuyPrice, QStringLiteral("10.03"));
+  EXPECT_EQ(Panel().BuyPriceLine()->text(), kBuyOffTick);
+  Type(form.EditSellCom, QStringLiteral("x"));
+  EXPECT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("–")) << "no profit where the command fails";
+  EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("10.60"));
+}
+
+TEST_F(TickPanelTest, ShowsDashesForASellPriceThatIsNoPriceAndNeverABox) {
+  TForm1& form = Open();
+  EnterOrdinaryTrade();
+  const QStringList dashes = {"– –", "– –", "– –"};
+  for (const char* text : {"abc", "", "0", "-5", "1e9"}) {
+    SCOPED_TRACE(text);
+    const std::vector<SeenBox> boxes = AnswerBoxes([&] { Type(form.EditSellPrice, QString::fromUtf8(text)); });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Ladder(), dashes);
+    EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ –"));
+  }
+}
+
+// A change of regional settings reads the separators again, and the panel
+// writes and reads its prices with the new ones.
+TEST_F(TickPanelTest, FollowsAChangeOfSeparators) {
+  TForm1& form = Open();
+  EnterOrdinaryTrade();
+  const tallymint::Separators system = tallymint::CurrentSeparators();
+  ASSERT_EQ(system.decimal, U'.');
+  tallymint::SetSeparators({U',', U'.'});
+  form.EditBuyPrice->setText(QStringLiteral("10,00"));
+  form.EditBuyCom->setText(QStringLiteral("0,2"));
+  Type(form.EditSellPrice, QStringLiteral("24,95"));
+  EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0,10 บาท"));
+  EXPECT_EQ(Ladder(), QStringList({"25,00 14925,10", "25,25 15174,57", "25,50 15424,03"}));
+
+  QEvent change(QEvent::LocaleChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+  ASSERT_EQ(tallymint::CurrentSeparators().decimal, U'.');
+  EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ –")) << "\"24,95\" is no number now";
+  Type(form.EditSellPrice, QStringLiteral("24.95"));
+  EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("25.00"));
+  tallymint::SetSeparators(system);
+}
+
+TEST_F(TickPanelTest, TakesNoFocusWritesNoFieldAndStaysReadableInLightAndDark) {
+  TForm1& form = Open();
+  EnterOrdinaryTrade();
+  const QStringList before = FieldTexts(form);
+  Panel().Refresh();
+  EXPECT_EQ(FieldTexts(form), before);
+  EXPECT_EQ(Panel().focusPolicy(), Qt::NoFocus);
+  for (const QWidget* part : Panel().findChildren<QWidget*>()) EXPECT_EQ(part->focusPolicy(), Qt::NoFocus);
+
+  QPalette dark(QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::WindowText, Qt::white);
+  const QPalette light = QApplication::palette();
+  for (const QPalette& desktop : {light, dark}) {
+    QApplication::setPalette(desktop);
+    QCoreApplication::processEvents();
+    for (const QLabel* line : Panel().findChildren<QLabel*>()) {
+      SCOPED_TRACE(line->text().toStdString());
+      const QPalette colours = line->palette();
+      EXPECT_GE(tallymint::ContrastRatio(colours.color(QPalette::Active, QPalette::WindowText),
+                                         colours.color(QPalette::Active, QPalette::Window)),
+                tallymint::kReadableContrast);
+      EXPECT_EQ(colours.color(QPalette::WindowText), desktop.color(QPalette::WindowText));
+    }
+  }
+  QApplication::setPalette(light);
+}
+
+}  // namespace
