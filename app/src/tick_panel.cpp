@@ -74,7 +74,9 @@ void TickPanel::Refresh() {
     rungProfits_[rung]->setText(price && !price->profit.empty() ? FromUtf8(price->profit) : kDash);
   }
   const bool buyOffTick = IsTradablePrice(fields_.ReadField(Field::BuyPrice)) == false;
+  // Hidden rather than blank, so that a screen reader passes over it too.
   buyPrice_->setText(buyOffTick ? QStringLiteral("ราคาซื้อไม่ตรงช่วงราคา") : QString());
+  buyPrice_->setVisible(buyOffTick);
 }
 
 void TickPanel::changeEvent(QEvent* event) {

@@ -56,10 +56,10 @@ TEST_F(TickPanelTest, LiesInTheFreeRightColumnClearOfEveryControlWithItsLinesWho
   // every line shown.
   EnterOrdinaryTrade();
   form.EditBuyUnit->setText(QStringLiteral("10000"));
-  form.EditBuyPrice->setText(QStringLiteral("15000"));
+  form.EditBuyPrice->setText(QStringLiteral("15001"));  // off the tick: the warning shows
   form.EditSellPrice->setText(QStringLiteral("9999.1"));
   QCoreApplication::processEvents();  // the panel's layout follows its texts
-  ASSERT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("-50535000.00"));
+  ASSERT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("-50545021.40"));
   const QFontMetrics captionMetrics(Panel().font());
   EXPECT_GE(Panel().contentsRect().width(), captionMetrics.horizontalAdvance(Panel().title()));
   for (const QLabel* line : Panel().findChildren<QLabel*>()) {
@@ -81,7 +81,7 @@ TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
   EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0.10 บาท"));
   EXPECT_EQ(Panel().SellPriceLine()->text(), kOffTick);
   EXPECT_EQ(Ladder(), QStringList({"10.10 56.99", "10.20 156.77", "10.30 256.56"}));
-  EXPECT_TRUE(Panel().BuyPriceLine()->text().isEmpty());
+  EXPECT_FALSE(Panel().BuyPriceLine()->isVisible()) << "the buy price is on the tick";
 
   Type(form.EditSellPrice, QStringLiteral("24.95"));
   EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0.10 บาท"));
@@ -105,6 +105,7 @@ TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
   // Every input counts: the buy side's price, and the sell side's fees.
   Type(form.EditBuyPrice, QStringLiteral("10.03"));
   EXPECT_EQ(Panel().BuyPriceLine()->text(), kBuyOffTick);
+  EXPECT_TRUE(Panel().BuyPriceLine()->isVisible());
   Type(form.EditSellCom, QStringLiteral("x"));
   EXPECT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("–")) << "no profit where the command fails";
   EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("10.60"));
