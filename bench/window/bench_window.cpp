@@ -1,7 +1,8 @@
 // The window with the longest texts its fields take: setting such a text (and
 // its copy to the sell side), one command click that fails on it and shows
 // the error box until the box is answered, and a repaint of the whole window.
-// Each must stay well within a tenth of a second. Runs on the offscreen
+// Each must stay well within a tenth of a second. Besides, one keystroke's
+// update of the tick panel, which must stay well under a millisecond. Runs on the offscreen
 // platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 
 #include "tallymint/application.h"
 #include "tallymint/form1.h"
+#include "tallymint/tick_panel.h"
 
 namespace {
 
@@ -70,6 +72,46 @@ void BM_RepaintWithLongTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintWithLongTexts)->ArgsProduct({{std::begin(kPasted), std::end(kPasted)}})
     ->Unit(benchmark::kMillisecond);
+
+// One keystroke in an input of the README's trade and the tick panel's
+// update that follows it (with the layout and repaint it asks for): in the
+// sell price (range 0), and in the buy quantity (range 1), which is copied
+// to the sell side and so updates the panel twice. The same keystroke in the
+// profit field (range 2), which the panel does not follow, is the baseline
+// of typing alone. Goal: the panel's share well under 1 ms.
+void BM_KeystrokeUpdatesTickPanel(benchmark::State& state) {
+  Window window;
+  TForm1& form = window.form;
+  form.EditBuyUnit->setText(QStringLiteral("1000"));
+  form.EditBuyPrice->setText(QStringLiteral("10.00"));
+  form.EditSellPrice->setText(QStringLiteral("24.9"));
+  QLineEdit* const edits[] = {form.EditSellPrice, form.EditBuyUnit, form.EditProfit};
+  QLineEdit* edit = edits[state.range(0)];
+  edit->setFocus();
+  edit->end(false);
+  QCoreApplication::processEvents();
+  bool typed = false;
+  for (auto _ : state) {
+    // A digit, then its removal: each is one keystroke.
+    if ((typed = !typed)) {
+      QTest::keyClick(edit, Qt::Key_5);
+    } else {
+      QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_KeystrokeUpdatesTickPanel)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The panel's own work alone: the ladder with three profits, and the texts.
+void BM_TickPanelRefresh(benchmark::State& state) {
+  Window window;
+  window.form.EditBuyUnit->setText(QStringLiteral("1000"));
+  window.form.EditBuyPrice->setText(QStringLiteral("10.00"));
+  window.form.EditSellPrice->setText(QStringLiteral("24.95"));
+  for (auto _ : state) window.form.PanelTicks->Refresh();
+}
+BENCHMARK(BM_TickPanelRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
