@@ -14,6 +14,8 @@
 //     EConvertError with "'<text>' is not a valid floating point value";
 //     nothing else escapes;
 //   - the three formats never fail on an accepted value;
+//   - the tick table reads a price from exactly the texts that ParseNumber
+//     accepts, between 0 and its largest price, and never fails;
 //   - when the decimal separator cannot be confused with the syntax of a
 //     number: FormatPrice(v) and FormatProfit(v) read back through
 //     ParseNumber, and the value read formats to the same text again; blanks
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -100,6 +103,26 @@ void CheckReadBack(const char* name, std::string (*format)(Extended), Extended v
   }
 }
 
+// Exact prices and the extended value ParseNumber gives agree on the range:
+// a price between 0 and the largest one served has its place in the table,
+// anything else none. Values within a rounding of either end may go either
+// way.
+void CheckTicks(std::string_view text, bool accepted, Extended v) {
+  std::optional<bool> onTick;
+  try {
+    onTick = tallymint::IsTradablePrice(text);
+  } catch (...) {
+    Violation("IsTradablePrice(" + Quote(text) + ") raised");
+  }
+  constexpr Extended kLargest = static_cast<Extended>(tallymint::kLargestTickedSatang) / 100;
+  if (onTick && (!accepted || v < 0 || v > kLargest)) {
+    Violation(Quote(text) + " has a place in the tick table, but is no price");
+  }
+  if (!onTick && accepted && v >= 1e-3L && v <= kLargest * (1 - 1e-12L)) {
+    Violation(Quote(text) + " is a price, but has no place in the tick table");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -125,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Extended v = 0;
   const bool accepted = Parse(text, v);
+  CheckTicks(text, accepted, v);
   if (!accepted && !Unambiguous(seps.decimal)) return 0;
   if (accepted) {
     // The formats never fail.
