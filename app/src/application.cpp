@@ -15,11 +15,6 @@ char32_t SingleCharacterOr(const QString& setting, char32_t fallback) {
   return codePoints.size() == 1 ? static_cast<char32_t>(codePoints.front()) : fallback;
 }
 
-// A character that ParseNumber reads as part of a number wherever it stands.
-bool IsNumberSyntax(char32_t c) {
-  return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'E' || c == U'e' || c == U' ';
-}
-
 }  // namespace
 
 QString ApplicationTitle() {
@@ -29,8 +24,7 @@ QString ApplicationTitle() {
 Separators SeparatorsFrom(const QString& decimalPoint, const QString& groupSeparator) {
   const Separators separators{SingleCharacterOr(decimalPoint, U'.'),
                               SingleCharacterOr(groupSeparator, U',')};
-  if (IsNumberSyntax(separators.decimal) || separators.decimal == separators.thousands) return {};
-  return separators;
+  return AreUsableSeparators(separators) ? separators : Separators{};
 }
 
 Separators SeparatorsFrom(const QLocale& locale) {

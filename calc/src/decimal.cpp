@@ -20,32 +20,6 @@ Extended ApplyPower(Extended value, Extended power, bool multiply) {
   return multiply ? value * power : value / power;
 }
 
-// Set by SetSeparators, read by every conversion; the texts are kept
-// encoded so that no conversion encodes them again.
-Separators currentSeparators;
-std::string decimalText = ".";
-std::string thousandsText = ",";
-
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 }  // namespace
 
 namespace detail {
@@ -64,17 +38,6 @@ Extended ScaleByPowerOfTen(Extended value, int exponent) {
   return value;
 }
 
-const std::string& DecimalSeparatorText() { return decimalText; }
-const std::string& ThousandsSeparatorText() { return thousandsText; }
-
 }  // namespace detail
-
-void SetSeparators(Separators separators) {
-  currentSeparators = separators;
-  decimalText = EncodeUtf8(separators.decimal);
-  thousandsText = EncodeUtf8(separators.thousands);
-}
-
-Separators CurrentSeparators() { return currentSeparators; }
 
 }  // namespace tallymint

@@ -1,11 +1,8 @@
-// Internal pieces shared by parsing and formatting: scaling by powers of ten
-// and the current separators.
+// Scaling by powers of ten, shared by parsing and formatting so that both
+// take the same rounded steps.
 #pragma once
 
-#include <string>
-
 #include "tallymint/number.h"
-#include "tallymint/text.h"
 
 namespace tallymint::detail {
 
@@ -14,9 +11,5 @@ namespace tallymint::detail {
 // each power the extended number nearest to its exact value. |exponent| must
 // stay below 5120. May return an infinity; the caller decides.
 Extended ScaleByPowerOfTen(Extended value, int exponent);
-
-// The current separators, UTF-8 encoded.
-const std::string& DecimalSeparatorText();
-const std::string& ThousandsSeparatorText();
 
 }  // namespace tallymint::detail

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "decimal.h"
+#include "number_text.h"
 
 namespace tallymint {
 

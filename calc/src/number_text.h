@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tallymint::detail {
@@ -15,6 +16,11 @@ struct NumberText {
   std::string_view fractionDigits;  // the digits after it
   int exponent = 0;                 // as written after "E" or "e"; |exponent| < 5000
 };
+
+// The current separators, UTF-8 encoded, as the formats write them and
+// ParseNumber reads the decimal one.
+const std::string& DecimalSeparatorText();
+const std::string& ThousandsSeparatorText();
 
 // The pieces of a text in the current separators; nullopt when the text is
 // not in the grammar (empty mantissa, stray characters).

@@ -1,16 +1,48 @@
-// ParseNumber: the accepted text in one pass (blanks, sign, mantissa,
+// The grammar of a number and its separators: which separators it can work
+// with, ParseNumber's accepted text in one pass (blanks, sign, mantissa,
 // exponent, blanks, end), then the value: the mantissa digits as one number,
 // scaled by the decimal exponent, the sign applied last.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "decimal.h"
 #include "number_text.h"
+#include "tallymint/text.h"
 
 namespace tallymint {
 
 namespace {
+
+// Set by SetSeparators, read by every conversion; the texts are kept
+// encoded so that no conversion encodes them again.
+Separators currentSeparators;
+std::string decimalText = ".";
+std::string thousandsText = ",";
+
+// A Unicode scalar value: no surrogate, nothing beyond U+10FFFF.
+bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+std::string EncodeUtf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
 
 constexpr int kExponentDigitLimit = 500;
 constexpr std::int64_t kZeroBelowExponent = -5120;
@@ -129,6 +161,9 @@ int TakeExponent(Scanner& scanner) {
 
 namespace detail {
 
+const std::string& DecimalSeparatorText() { return decimalText; }
+const std::string& ThousandsSeparatorText() { return thousandsText; }
+
 // The mantissa is not empty when it holds a digit or the decimal separator.
 std::optional<NumberText> ScanNumber(std::string_view text) {
   Scanner scanner(text);
@@ -146,6 +181,27 @@ std::optional<NumberText> ScanNumber(std::string_view text) {
 }
 
 }  // namespace detail
+
+// A decimal separator that a number holds anyway would let a written price
+// read back as another number ("3E20" as 3.2 under "E"), a typed "1e3" mean
+// 1.3, or a blank after a number turn into its fraction.
+bool AreUsableSeparators(Separators separators) {
+  const char32_t decimal = separators.decimal;
+  const bool numberSyntax = (decimal >= U'0' && decimal <= U'9') || decimal == U'+' || decimal == U'-' ||
+                            decimal == U'E' || decimal == U'e' || decimal == U' ';
+  return IsScalarValue(decimal) && IsScalarValue(separators.thousands) && decimal != 0 &&
+         separators.thousands != 0 && !numberSyntax && decimal != separators.thousands;
+}
+
+bool SetSeparators(Separators separators) {
+  if (!AreUsableSeparators(separators)) return false;
+  currentSeparators = separators;
+  decimalText = EncodeUtf8(separators.decimal);
+  thousandsText = EncodeUtf8(separators.thousands);
+  return true;
+}
+
+Separators CurrentSeparators() { return currentSeparators; }
 
 Extended ParseNumber(std::string_view text) {
   const std::optional<detail::NumberText> number = detail::ScanNumber(text);

@@ -158,24 +158,31 @@ TEST_F(CalcTest, ParseMultiByteSeparators) {
   ExpectInvalid(FormatTotal(v));
 }
 
-// A decimal separator that is also a blank or a sign: the leading blanks and
-// the sign are taken before the mantissa, so " 5" and "+5" read as 5, and the
-// separator counts only where the mantissa stands.
-TEST_F(CalcTest, ParseBlankOrPlusAsDecimalSeparator) {
-  SetSeparators({U' ', U','});
-  EXPECT_TRUE(SameExtended(ParseNumber(" 5"), 5.0L));
-  EXPECT_TRUE(SameExtended(ParseNumber("  -5"), -5.0L));
-  EXPECT_TRUE(SameExtended(ParseNumber("5 5"), 5.5L));
-  EXPECT_TRUE(SameExtended(ParseNumber("-5 "), -5.0L));
-  EXPECT_TRUE(SameExtended(ParseNumber("- 5"), -0.5L));
-  ExpectInvalid(" ");
-  SetSeparators({U'+', U','});
-  EXPECT_TRUE(SameExtended(ParseNumber("+5"), 5.0L));
-  EXPECT_TRUE(SameExtended(ParseNumber(" +5"), 5.0L));
-  EXPECT_TRUE(SameExtended(ParseNumber("5+5"), 5.5L));
-  EXPECT_TRUE(SameExtended(ParseNumber("++5"), 0.5L));
-  EXPECT_TRUE(SameExtended(ParseNumber("-+5"), -0.5L));
-  ExpectInvalid("+");
+// A decimal separator that a number holds anyway, or one that is no single
+// character, is refused, and the separators in force stay: under "E" a
+// written "3E20" would read back as 3.2, under a blank "5 " as 5.
+TEST_F(CalcTest, SetSeparatorsRefusesWhatANumberCouldHold) {
+  ASSERT_TRUE(SetSeparators({U',', U'.'}));
+  const Separators refused[] = {
+      {U'E', U','},    {U'e', U'.'},     {U'+', U','},      {U'-', U'\u202F'}, {U' ', U','},
+      {U'0', U','},    {U'9', U','},     {U'.', U'.'},      {U',', U','},     {U'\0', U','},
+      {U'.', U'\0'},   {char32_t{0xD800}, U','}, {U'.', char32_t{0xDFFF}}, {char32_t{0x110000}, U','},
+  };
+  for (const Separators& separators : refused) {
+    SCOPED_TRACE(::testing::Message() << "decimal U+" << std::hex << static_cast<unsigned>(separators.decimal)
+                                    << ", thousands U+" << static_cast<unsigned>(separators.thousands));
+    EXPECT_FALSE(AreUsableSeparators(separators));
+    EXPECT_FALSE(SetSeparators(separators));
+    EXPECT_EQ(CurrentSeparators().decimal, U',');
+    EXPECT_EQ(CurrentSeparators().thousands, U'.');
+    EXPECT_TRUE(SameExtended(ParseNumber("1,5"), 1.5L));
+  }
+  // A blank may group digits, and a letter other than "E" or "e" may stand
+  // between them: no number is read with the thousands separator.
+  for (const Separators& usable : {Separators{U'\'', U' '}, Separators{U'\u066B', U'\u202F'},
+                                   Separators{U'\U0001D7CE', U'\U0001F4B0'}, Separators{U'd', U'5'}}) {
+    EXPECT_TRUE(AreUsableSeparators(usable));
+  }
 }
 
 // A three-byte decimal separator whose first byte is shared with the

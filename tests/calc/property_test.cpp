@@ -183,34 +183,19 @@ void CheckReadBack(const char* formatName, std::string (*format)(Extended), Exte
 struct SepCase {
   const char* name;
   Separators separators;
-  bool readsBack;  // every text the formats write reads back under them
 };
 
 void PrintTo(const SepCase& c, std::ostream* os) { *os << c.name; }
 std::string SepCaseName(const ::testing::TestParamInfo<SepCase>& info) { return info.param.name; }
 
-// A blank, a sign or "e" as decimal separator included; under "E" the value
-// steps still decide, but "1E15" reads as 1.15.
+// Separators of one to four UTF-8 bytes, two sharing their lead bytes.
 const SepCase kSeparators[] = {
-    {"PointComma", {U'.', U','}, true},
-    {"CommaPoint", {U',', U'.'}, true},
-    {"ArabicNarrowSpace", {U'\u066B', U'\u202F'}, true},
-    {"SharedLeadBytes", {U'\u2008', U'\u202F'}, true},
-    {"FourBytes", {U'\U0001D7CE', U'\U0001F4B0'}, true},
-    {"BlankComma", {U' ', U','}, true},
-    {"PlusComma", {U'+', U','}, true},
-    {"MinusNarrowSpace", {U'-', U'\u202F'}, true},
-    {"SmallEPoint", {U'e', U'.'}, true},
-    {"LetterEComma", {U'E', U','}, false},
+    {"PointComma", {U'.', U','}},
+    {"CommaPoint", {U',', U'.'}},
+    {"ArabicNarrowSpace", {U'\u066B', U'\u202F'}},
+    {"SharedLeadBytes", {U'\u2008', U'\u202F'}},
+    {"FourBytes", {U'\U0001D7CE', U'\U0001F4B0'}},
 };
-
-std::vector<SepCase> ReadBackSeparators() {
-  std::vector<SepCase> cases;
-  for (const SepCase& c : kSeparators) {
-    if (c.readsBack) cases.push_back(c);
-  }
-  return cases;
-}
 
 // The engine and the model under the same separators.
 class SeparatorProperty : public CalcTest, public ::testing::WithParamInterface<SepCase> {
@@ -218,7 +203,7 @@ class SeparatorProperty : public CalcTest, public ::testing::WithParamInterface<
   void SetUp() override {
     CalcTest::SetUp();
     const Separators& separators = GetParam().separators;
-    SetSeparators(separators);
+    ASSERT_TRUE(SetSeparators(separators));
     seps_ = {model::Utf8(separators.decimal), model::Utf8(separators.thousands)};
   }
   const model::ModelSeparators& ModelSeps() const { return seps_; }
@@ -240,7 +225,7 @@ TEST_P(ReadBack, PriceAndProfitTextsReadBackAsTheValueTheyShow) {
   EXPECT_EQ(problems.count, 0) << problems.first.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, ReadBack, ::testing::ValuesIn(ReadBackSeparators()), SepCaseName);
+INSTANTIATE_TEST_SUITE_P(Separators, ReadBack, ::testing::ValuesIn(kSeparators), SepCaseName);
 
 class FollowsTheSteps : public SeparatorProperty {};
 

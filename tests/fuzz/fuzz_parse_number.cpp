@@ -16,8 +16,8 @@
 //   - the three formats never fail on an accepted value;
 //   - the tick table reads a price from exactly the texts that ParseNumber
 //     accepts, between 0 and its largest price, and never fails;
-//   - when the decimal separator cannot be confused with the syntax of a
-//     number: FormatPrice(v) and FormatProfit(v) read back through
+//   - the engine takes exactly the separators it calls usable, and under
+//     the separators in force: FormatPrice(v) and FormatProfit(v) read back through
 //     ParseNumber, and the value read formats to the same text again; blanks
 //     around an accepted text change nothing; zero prints without a sign.
 #include <cmath>
@@ -42,17 +42,6 @@ namespace {
 }
 
 constexpr char32_t kTable[8] = {U'.', U',', U'\u066B', U'\u202F', U'\u00A0', U'\'', U'\u066C', U' '};
-
-// A decimal separator for which the properties below hold: not a digit, not
-// the "E" of the exponent form ("1E15" would read as 1.15), and not a blank,
-// which padding turns into a mantissa ("+" is no number, "  + " is). A sign
-// or "e" is fine: the sign is taken before the mantissa, the separator only
-// within it.
-bool Unambiguous(char32_t c) {
-  if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
-  if (c < 0x80 && std::strchr("0123456789E ", static_cast<int>(c)) != nullptr) return false;
-  return true;
-}
 
 std::string Quote(std::string_view s) {
   std::string out = "\"";
@@ -143,13 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     seps.thousands = cp(4);
     at = 7;
   }
-  tallymint::SetSeparators(seps);
+  // Separators that the engine refuses leave the defaults in force.
+  tallymint::SetSeparators({});
+  if (tallymint::SetSeparators(seps) != tallymint::AreUsableSeparators(seps)) {
+    Violation("SetSeparators and AreUsableSeparators disagree");
+  }
   const std::string_view text(reinterpret_cast<const char*>(data + at), size - at);
 
   Extended v = 0;
   const bool accepted = Parse(text, v);
   CheckTicks(text, accepted, v);
-  if (!accepted && !Unambiguous(seps.decimal)) return 0;
   if (accepted) {
     // The formats never fail.
     const std::string total = tallymint::FormatTotal(v);
@@ -157,7 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string price = tallymint::FormatPrice(v);
     if (total.empty() || profit.empty() || price.empty()) Violation("an empty format of " + Quote(text));
   }
-  if (!Unambiguous(seps.decimal)) return 0;
 
   // Blanks around the text change nothing.
   Extended padded = 0;

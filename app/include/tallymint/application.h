@@ -14,10 +14,8 @@ namespace tallymint {
 QString ApplicationTitle();
 
 // The separators for a decimal-point and a digit-grouping setting: each used
-// when it is a single character, else "." or ",". A decimal separator that is
-// itself part of a number's syntax (a digit, "+", "-", "E", "e", the blank)
-// or equal to the thousands separator would make the formats write texts
-// that read back as other numbers, so both then fall back to "." and ",".
+// when it is a single character, else "." or ","; a pair that the number
+// conversions cannot use (AreUsableSeparators) gives "." and "," both.
 Separators SeparatorsFrom(const QString& decimalPoint, const QString& groupSeparator);
 // The same for a locale's decimal point and group separator.
 Separators SeparatorsFrom(const QLocale& locale);

@@ -15,9 +15,17 @@ struct Separators {
   char32_t thousands = U',';
 };
 
+// Whether the conversions can work with these separators: each is one
+// Unicode character other than NUL, they differ, and the decimal separator
+// is not part of a number's own syntax (a digit, "+", "-", "E", "e", the
+// blank). Under such separators every text that the formats write reads back
+// as the number it shows, and a typed number means what it says.
+bool AreUsableSeparators(Separators separators);
+
 // Shared by every conversion; the window layer sets them from the user's
-// regional settings. Defaults: "." and ",".
-void SetSeparators(Separators separators);
+// regional settings. Defaults: "." and ",". Separators that are not usable
+// are refused: the current ones stay, and the result is false.
+bool SetSeparators(Separators separators);
 Separators CurrentSeparators();
 
 // Reads a field text as a number. Raises EConvertError with
