@@ -21,14 +21,12 @@ scripts/build.sh build -DTALLYMINT_WERROR=ON -DTALLYMINT_WINDOW=ON -DTALLYMINT_T
   -DTALLYMINT_BENCH=ON -DTALLYMINT_SANITIZE=OFF
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# A packager builds with other optimisation and Debian's flags (fortified C
-# library calls, stack protector); the engine must give the same results,
-# which its tests check bit for bit.
+# A packager builds with other optimisation on top of Debian's flags
+# (fortified C library calls, stack protector); the engine must give the same
+# results, which its tests check bit for bit.
 echo "== Release build with Debian's flags: everything compiles, the engine's tests pass"
 scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DTALLYMINT_WERROR=ON \
-  -DTALLYMINT_WINDOW=ON -DTALLYMINT_TESTS=ON -DTALLYMINT_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+  -DTALLYMINT_WINDOW=ON -DTALLYMINT_TESTS=ON -DTALLYMINT_BENCH=OFF -DTALLYMINT_DEBIAN_FLAGS=ON
 ctest --test-dir build-release --output-on-failure -j "$jobs" -L calc
 
 echo "== sanitizers: unit and window tests"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The Debian package that CPack builds from this build tree: exactly the
-# program, its desktop entry, icon, metainfo and licence, owned by root with
-# the usual modes; dependencies found from the program's libraries plus the
-# Thai font; the maintainer from the build's contact address.
-#   debian_package.sh BUILD_DIR APP_ID VERSION CONTACT
+# program, its desktop entry, icon, metainfo, manual page, changelog and
+# licence, owned by root with the usual modes; dependencies found from the
+# program's libraries plus the Thai font; the maintainer from the build's
+# contact address; the licence's terms those of LICENSE.
+#   debian_package.sh BUILD_DIR APP_ID VERSION CONTACT LICENSE
 set -euo pipefail
 build="$1"
 app_id="$2"
 version="$3"
 contact="$4"
+licence="$5"
 work=$(mktemp -d /tmp/tallymint-deb.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,13 +31,15 @@ deb="$work/out/tallymint_${version}_${arch}.deb"
 echo "== files"
 want_files="/usr/bin/tallymint
 /usr/share/applications/$app_id.desktop
+/usr/share/doc/tallymint/changelog.gz
 /usr/share/doc/tallymint/copyright
 /usr/share/icons/hicolor/scalable/apps/$app_id.svg
+/usr/share/man/man1/tallymint.1.gz
 /usr/share/metainfo/$app_id.metainfo.xml"
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' <<<"$listing" | sort)
 if [[ "$files" == "$want_files" ]]; then
-  pass "exactly the program, desktop entry, icon, metainfo and licence"
+  pass "exactly the program, desktop entry, icon, metainfo, manual page, changelog and licence"
 else
   fail "files differ from what is expected:"
   diff <(echo "$want_files") <(echo "$files") || true
@@ -95,6 +99,21 @@ icon=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null) || true
 program=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null) || true
 [[ -x "$work/root/usr/bin/$program" ]] && pass "the desktop entry runs /usr/bin/$program" ||
   fail "the desktop entry runs '$program', which is not in /usr/bin"
+
+# The machine-readable copyright file quotes LICENSE: its holder, and its
+# terms with each line indented and each empty line a lone full stop.
+copyright="$work/root/usr/share/doc/tallymint/copyright"
+holder=$(sed -n 's/^Copyright (c) //p' "$licence")
+terms=$(sed '1,/^Copyright (c) /d' "$licence" | sed '/./,$!d')
+# The standalone licence paragraph: the one that opens with its License line.
+quoted=$(awk '
+  previous == "" && /^License: / { inside = 1; previous = $0; next }
+  inside && /^ / { line = substr($0, 2); print (line == "." ? "" : line); previous = $0; next }
+  { inside = 0; previous = $0 }' "$copyright" 2>/dev/null) || true
+[[ "$(sed -n 's/^Copyright: //p' "$copyright" 2>/dev/null)" == "$holder" ]] &&
+  pass "copyright holder: $holder" || fail "the copyright file does not name '$holder'"
+[[ "$quoted" == "$terms" ]] && pass "the copyright file holds the terms of LICENSE" ||
+  fail "the licence text in the copyright file differs from LICENSE"
 
 echo "debian_package: $passes passed, $failures failed"
 [[ "$failures" -eq 0 ]]
