@@ -59,7 +59,8 @@ TEST_F(FactorTest, ZeroCommission) {
   EXPECT_EQ(SellNetFactor(fields_), 1.0);
 }
 
-// The steps: a = c/100; b = t/100 + 1; p = b x a; r = p + 1 (or 1 - p); as double.
+// The steps of docs/number-model.md, section 4: a = c/100; b = t/100 + 1;
+// p = b x a; r = p + 1 (or 1 - p); as double.
 TEST_F(FactorTest, FollowsTheSteps) {
   struct Row {
     const char* com;

@@ -1,5 +1,6 @@
-// The three output formats: every worked example, the edge
-// cases, other separators (comma decimal, multi-byte) and the exponent form.
+// The three output formats (docs/number-model.md, section 3): every worked
+// example, the edge cases, other separators (comma decimal, multi-byte) and
+// the exponent form.
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -24,8 +25,8 @@ struct FormatRow {
 
 void PrintTo(const FormatRow& r, std::ostream* os) { *os << r.what; }
 
-// The worked examples, "." decimal and "," thousands; the doubles
-// nearest to a decimal are written as double literals.
+// The worked examples of docs/number-model.md, 3.7, "." decimal and ","
+// thousands; the doubles nearest to a decimal are written as double literals.
 const std::vector<FormatRow>& WorkedExamples() {
   static const std::vector<FormatRow> rows = {
       {"1234.5", 1234.5L, "1,234.50", "1234.50", "1234.5"},
@@ -72,7 +73,7 @@ TEST_P(FormatWorkedExample, ReferenceModelAgrees) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, FormatWorkedExample, ::testing::ValuesIn(WorkedExamples()));
 
-// The worked examples' line for "," as decimal and "." as thousands separator."
+// The worked examples' line for "," as decimal and "." as thousands separator.
 TEST_F(CalcTest, FormatCommaDecimalRow) {
   SetSeparators({U',', U'.'});
   EXPECT_EQ(FormatTotal(1234.5L), "1.234,50");

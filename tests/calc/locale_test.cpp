@@ -102,7 +102,8 @@ TEST_F(LocaleTest, CommaLocaleChangesNothing) {
   }
   const Snapshot inComma = TakeSnapshot();
   EXPECT_EQ(inComma.texts, inC.texts);
-  // And the texts are the documented ones, not just the same as before.
+  // And the texts are those of docs/number-model.md (2.4, 3.7, 5.2), not just
+  // the same as before.
   EXPECT_EQ(FormatTotal(1234.5L), "1,234.50");
   EXPECT_EQ(FormatPrice(static_cast<Extended>(0.000015)), "1.5E-5");
   EXPECT_EQ(ParseNumber("12.5"), 12.5L);

@@ -1,5 +1,5 @@
-// ParseNumber: the examples table, the edge cases, the exact
-// failure message, other separators and very long texts.
+// ParseNumber (docs/number-model.md, section 2): the examples table, the
+// edge cases, the exact failure message, other separators and very long texts.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -36,9 +36,10 @@ TEST_P(ParseValid, Value) {
   EXPECT_TRUE(SameExtended(got, row.value));
 }
 
-// The documented ParseNumber examples and edge cases; the common case
-// (at most 19 significant digits, at most 27 decimals, no exponent) gives the
-// extended number nearest to the decimal value, which is the long double literal.
+// The ParseNumber examples of docs/number-model.md, 2.4, and further edge
+// cases; the common case of 2.2 (at most 19 significant digits, at most 27
+// decimals, no exponent) gives the extended number nearest to the decimal
+// value, which is the long double literal.
 INSTANTIATE_TEST_SUITE_P(
     Examples, ParseValid,
     ::testing::Values(ValidRow{" 12.5 ", 12.5L}, ValidRow{"+3", 3.0L}, ValidRow{"-0.5", -0.5L},
@@ -71,7 +72,8 @@ void ExpectParsedAsTheModelDoes(std::initializer_list<const char*> texts) {
   }
 }
 
-// "1E500" reads as 10^500 by the value rules: 10^20 x (nearest 10^480), rounded.
+// "1E500" reads as 10^500 by the value steps (docs/number-model.md, 2.2):
+// 10^20 x (nearest 10^480), rounded.
 TEST_F(CalcTest, ParseHugeExponentsFollowTheScalingSteps) {
   ExpectParsedAsTheModelDoes({"1E500", "1E0500", "1e499", "1E4932", "1E-4932", "1E-4950", "3E-4951",
                            "1E-4951", "1.18973149535723E4932", "9.9E-4940", "1E-4998", "1.5E300",
@@ -195,7 +197,7 @@ TEST_F(CalcTest, ParseSeparatorsSharingLeadBytes) {
 }
 
 // A text of a million digits is parsed or refused without a crash; by the
-// value rules each outcome is also fixed.
+// value steps (docs/number-model.md, 2.2) each outcome is also fixed.
 TEST_F(CalcTest, ParseMillionDigits) {
   const std::size_t n = 1000000;
   // 10^999999: the digits alone go beyond the extended range.

@@ -1,10 +1,11 @@
 // Properties over many values that no single example shows:
 //  - every text FormatPrice and FormatProfit produce reads back through
 //    ParseNumber as the value it shows (same text when formatted again, and
-//    the value the steps of "ParseNumber: value" give; the nearest extended
-//    number in the common case);
-//  - the three formats follow the documented digit-form steps (compared
-//    with a plain model of those steps, tests/calc/reference_model.cpp);
+//    the value the steps of docs/number-model.md, 2.2 give; the nearest
+//    extended number in the common case);
+//  - the three formats follow the digit-form, rounding and layout steps of
+//    docs/number-model.md, 3.1 to 3.5 (compared with a plain model of those
+//    steps, tests/calc/reference_model.cpp);
 //  - ParseNumber's common case is the nearest extended number (glibc's
 //    strtold in the "C" locale is the reference).
 // Deterministic pseudo-random sweeps under several separator pairs: blanks,
@@ -297,9 +298,10 @@ TEST_P(FollowsTheSteps, ParseFollowsTheValueSteps) {
 
 INSTANTIATE_TEST_SUITE_P(Separators, FollowsTheSteps, ::testing::ValuesIn(kSeparators), SepCaseName);
 
-// The model itself reproduces what the worked examples (checked against the
-// model in format_test.cpp) do not show, so that a disagreement above points
-// at the engine rather than at the model.
+// The model itself reproduces the cases of docs/number-model.md (2.4, 3.2,
+// 3.7) that the worked examples (checked against the model in
+// format_test.cpp) do not show, so that a disagreement above points at the
+// engine rather than at the model.
 TEST(ReferenceModel, ReproducesTheDocumentedCases) {
   const model::ModelSeparators s;
   EXPECT_EQ(model::Raw(static_cast<Extended>(2.675)).digits, "267499999999999982");

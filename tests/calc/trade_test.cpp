@@ -1,7 +1,7 @@
 // The three commands (break-even, profit, required sell price) on an in-memory field store:
-// each worked example and failure, with the texts of all eleven fields
-// afterwards, the read and write orders, and which field a conversion error
-// names when several are invalid.
+// each example and failure of docs/number-model.md, section 5, with the texts
+// of all eleven fields afterwards, the read and write orders, and which field
+// a conversion error names when several are invalid.
 #include <algorithm>
 #include <cfloat>
 #include <string>
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"SellComAbc", &kFindZero, {{F::SellCom, "abc"}},
                     {{F::BuyTotal, "10,021.40"}}, NotANumber("abc")},
         CommandCase{"BuyPriceEmpty", &kFindZero, {{F::BuyPrice, ""}}, {}, NotANumber("")},
-        // The failure table's other rows.
+        // The other rows of the failure table in docs/number-model.md, 5.2.
         CommandCase{"BuyUnitTab", &kFindZero, {{F::BuyUnit, "\t1000"}}, {}, NotANumber("\t1000")},
         CommandCase{"BuyTaxInvalid", &kFindZero, {{F::BuyTax, "7%"}}, {}, NotANumber("7%")},
         CommandCase{"BuyFactorOverflow", &kFindZero, {{F::BuyCom, "1E400"}}, {}, kOverflow},
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{F::BuyTotal, "10,021.40"}}, NotANumber("10,50")},
         CommandCase{"SellPrice1E400", &kFindProfit, {{F::SellPrice, "1E400"}},
                     {{F::BuyTotal, "10,021.40"}}, kOverflow},
-        // The failure table's other rows.
+        // The other rows of the failure table in docs/number-model.md, 5.3.
         CommandCase{"BuyUnitEmpty", &kFindProfit, {{F::BuyUnit, ""}}, {}, NotANumber("")},
         CommandCase{"BuyComInvalid", &kFindProfit, {{F::BuyCom, "0.2 %"}}, {}, NotANumber("0.2 %")},
         CommandCase{"BuyTotalBeyondDouble", &kFindProfit, {{F::BuyPrice, "1E306"}}, {},
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{F::BuyTotal, "0.00"}}, kInvalidOp},
         CommandCase{"Profit1E400", &kFindSellPrice, {{F::Profit, "1E400"}},
                     {{F::BuyTotal, "10,021.40"}}, kOverflow},
-        // The failure table's other rows.
+        // The other rows of the failure table in docs/number-model.md, 5.4.
         CommandCase{"BuyPriceInvalid", &kFindSellPrice, {{F::BuyPrice, "10.00 THB"}}, {},
                     NotANumber("10.00 THB")},
         CommandCase{"BuyFactorOverflow", &kFindSellPrice, {{F::BuyTax, "1E4000"}}, {},
@@ -373,7 +373,7 @@ TEST_F(CalcTest, CommandAfterAFailure) {
 
 // With "," as decimal separator and "." as thousands separator the same
 // trades give the same figures in that notation, and a price typed with a
-// point no longer reads (an edge case of the number conversions).
+// point no longer reads (docs/number-model.md, section 7).
 TEST_F(CalcTest, CommandsWithCommaDecimal) {
   SetSeparators({U',', U'.'});
   Texts t{{F::BuyUnit, "1000"},  {F::BuyPrice, "10,00"}, {F::BuyCom, "0,2"}, {F::BuyTax, "7"},

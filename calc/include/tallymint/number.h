@@ -1,5 +1,6 @@
 // The number model of the calculator: extended arithmetic with explicit
-// fault checks, and the failures that a calculation can raise.
+// fault checks, and the failures that a calculation can raise. The model as a
+// whole is described in docs/number-model.md (here: sections 1 and 6).
 #pragma once
 
 #include <exception>

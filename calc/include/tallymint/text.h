@@ -1,5 +1,7 @@
 // Conversions between field text (UTF-8) and numbers. They never consult
 // the C library's locale: the separators below are the only regional input.
+// The grammar, the value steps, the rounding and the layouts are described in
+// docs/number-model.md, sections 2, 3 and 7.
 #pragma once
 
 #include <string>

@@ -7,7 +7,8 @@
 //
 // Prices are read as the exact decimal that their text denotes (the grammar
 // of ParseNumber, the current decimal separator), never through binary
-// floating point, so no rounding can move a price across a tick.
+// floating point, so no rounding can move a price across a tick
+// (docs/number-model.md, section 8).
 #pragma once
 
 #include <array>

@@ -1,6 +1,7 @@
 // The fee factors and the three trade commands. Each reads and writes the
 // fields in a fixed order, so a failure leaves exactly the outputs written
-// before it.
+// before it. Their steps, rounding points and failure tables are in
+// docs/number-model.md, sections 4 and 5.
 #pragma once
 
 #include "tallymint/fields.h"
