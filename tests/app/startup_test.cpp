@@ -46,7 +46,8 @@ TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
   form_->Present();
   qApp->removeEventFilter(&recorder);
 
-  const QString title = QStringLiteral("Tallymint - tallymint@example.com");
+  // The contact address that this build was configured with.
+  const QString title = QStringLiteral("Tallymint - ") + QStringLiteral(TALLYMINT_CONTACT);
   EXPECT_EQ(tallymint::ApplicationTitle(), title);
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), title);
   ASSERT_TRUE(recorder.shown);
