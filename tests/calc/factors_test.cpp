@@ -59,30 +59,33 @@ TEST_F(FactorTest, ZeroCommission) {
   EXPECT_EQ(SellNetFactor(fields_), 1.0);
 }
 
-// The steps of docs/number-model.md, section 4: a = c/100; b = t/100 + 1;
-// p = b x a; r = p + 1 (or 1 - p); as double.
-TEST_F(FactorTest, FollowsTheSteps) {
+// The rounding points of docs/number-model.md, section 4, on rates where a
+// different grouping or a missing rounding would show. The expected doubles
+// were worked out apart from the engine, in exact rational arithmetic rounded
+// to 64 significant bits at each step and to double at the end.
+TEST_F(FactorTest, RoundsAtItsSteps) {
   struct Row {
     const char* com;
     const char* tax;
+    double buy;
+    double sell;
   };
-  for (Row r : {Row{"0.157", "7"}, Row{"-3", "7"}, Row{"1E10", "2.5"}, Row{"0.3", "-150"},
-                Row{"12.345678901234567", "7.0000001"}, Row{"1E-30", "0"}}) {
+  const Row rows[] = {
+      {"0.157", "7", 0x1.006e180b8f804p+0, 0x1.ff23cfe8e0ff9p-1},
+      {"-3", "7", 0x1.ef9096bb98c7ep-1, 0x1.0837b4a2339c1p+0},
+      {"1E10", "2.5", 0x1.8701a84000000p+26, -0x1.8701a7c000000p+26},
+      {"0.3", "-150", 0x1.ff3b645a1cac1p-1, 0x1.00624dd2f1aa0p+0},
+      {"12.345678901234567", "7.0000001", 0x1.21d13980cbfdfp+0, 0x1.bc5d8cfe68042p-1},
+      {"1E-30", "0", 1.0, 1.0},
+  };
+  for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.com) + " / " + r.tax);
     fields_.Set(Field::BuyCom, r.com);
     fields_.Set(Field::BuyTax, r.tax);
     fields_.Set(Field::SellCom, r.com);
     fields_.Set(Field::SellTax, r.tax);
-    const Extended c = ParseNumber(r.com);
-    const Extended t = ParseNumber(r.tax);
-    volatile Extended a = c / 100;
-    volatile Extended b = t / 100;
-    b = b + 1;
-    volatile Extended p = b * a;
-    volatile Extended buy = p + 1;
-    volatile Extended sell = 1 - p;
-    EXPECT_EQ(BuyCostFactor(fields_), static_cast<double>(buy));
-    EXPECT_EQ(SellNetFactor(fields_), static_cast<double>(sell));
+    EXPECT_EQ(BuyCostFactor(fields_), r.buy);
+    EXPECT_EQ(SellNetFactor(fields_), r.sell);
   }
 }
 
