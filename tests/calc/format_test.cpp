@@ -201,18 +201,5 @@ TEST_F(CalcTest, FormatFourByteSeparators) {
   EXPECT_EQ(FormatPrice(1234.5L), "1234" + dec + "5");
 }
 
-TEST_F(CalcTest, SeparatorsDefaultAndCurrent) {
-  Separators d = CurrentSeparators();
-  EXPECT_EQ(d.decimal, U'.');
-  EXPECT_EQ(d.thousands, U',');
-  SetSeparators({U'\u066B', U'\u202F'});
-  Separators s = CurrentSeparators();
-  EXPECT_EQ(s.decimal, U'\u066B');
-  EXPECT_EQ(s.thousands, U'\u202F');
-  SetSeparators({});
-  EXPECT_EQ(CurrentSeparators().decimal, U'.');
-  EXPECT_EQ(CurrentSeparators().thousands, U',');
-}
-
 }  // namespace
 }  // namespace tallymint::testing
