@@ -1,22 +1,18 @@
 #include "tallymint/fields.h"
 
+#include "tallymint/text.h"
+
 namespace tallymint {
 
-std::string_view FieldName(Field field) {
-  switch (field) {
-    case Field::BuyUnit: return "EditBuyUnit";
-    case Field::BuyPrice: return "EditBuyPrice";
-    case Field::BuyCom: return "EditBuyCom";
-    case Field::BuyTax: return "EditBuyTax";
-    case Field::BuyTotal: return "EditBuyTotal";
-    case Field::SellUnit: return "EditSellUnit";
-    case Field::SellPrice: return "EditSellPrice";
-    case Field::SellCom: return "EditSellCom";
-    case Field::SellTax: return "EditSellTax";
-    case Field::SellTotal: return "EditSellTotal";
-    case Field::Profit: return "EditProfit";
+// Describe() finds a row by the field's number: the table must list the
+// fields in the order of their enumerators.
+static_assert([] {
+  for (std::size_t i = 0; i < kFieldTable.size(); ++i) {
+    if (static_cast<std::size_t>(kFieldTable[i].field) != i) return false;
   }
-  return {};
-}
+  return true;
+}());
+
+std::string DefaultText(Field field) { return FormatPrice(Describe(field).defaultValue); }
 
 }  // namespace tallymint

@@ -1,5 +1,6 @@
 // The fee factors of the number engine, the arithmetic with fault checks, holding as
 // double, the failure kinds and messages, and the field names.
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -169,6 +170,19 @@ TEST(Arithmetic, HoldAsDouble) {
   // Ties to even: 1 + 2^-53 lies halfway between 1 and 1 + 2^-52.
   EXPECT_EQ(HoldAsDouble(1.0L + std::ldexp(1.0L, -53)), 1.0);
   EXPECT_EQ(HoldAsDouble(1.0L + 3 * std::ldexp(1.0L, -53)), 1.0 + std::ldexp(1.0, -51));
+}
+
+// The defaults a fresh start shows: the commands must read them back under
+// either decimal separator.
+TEST_F(CalcTest, FieldDefaultsAreWrittenWithTheCurrentSeparator) {
+  const std::array<const char*, 11> point = {"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0"};
+  for (std::size_t i = 0; i < kAllFields.size(); ++i) EXPECT_EQ(DefaultText(kAllFields[i]), point[i]);
+  ASSERT_TRUE(SetSeparators({U',', U'.'}));
+  EXPECT_EQ(DefaultText(Field::BuyCom), "0,2");
+  EXPECT_EQ(DefaultText(Field::SellTax), "7");
+  MemoryFields fresh;
+  for (const Field field : kAllFields) fresh.Set(field, DefaultText(field));
+  EXPECT_NO_THROW(FindZero(fresh)) << "the defaults are numbers to the commands";
 }
 
 TEST(Fields, Names) {

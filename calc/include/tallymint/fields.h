@@ -3,8 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "tallymint/number.h"
 
 namespace tallymint {
 
@@ -22,15 +25,48 @@ enum class Field {
   Profit,
 };
 
-// In the order in which the fields are loaded and saved.
-inline constexpr std::array<Field, 11> kAllFields = {
-    Field::BuyUnit,  Field::BuyPrice,  Field::BuyCom,  Field::BuyTax,
-    Field::BuyTotal, Field::SellUnit,  Field::SellPrice, Field::SellCom,
-    Field::SellTax,  Field::SellTotal, Field::Profit,
+// Everything the program knows of a field besides its text, in one place
+// for every layer: the window names its edit by it, the settings file its
+// key, and a fresh start shows its default.
+struct FieldDescription {
+  Field field;
+  std::string_view name;  // the edit's name and the settings key: "EditBuyUnit"
+  Extended defaultValue;  // shown, in the current separators, where nothing is stored
 };
 
-// The control name of a field: "EditBuyUnit", ..., "EditProfit".
-std::string_view FieldName(Field field);
+// In the order in which the fields are loaded and saved.
+inline constexpr std::array<FieldDescription, 11> kFieldTable = {{
+    {Field::BuyUnit, "EditBuyUnit", 0},
+    {Field::BuyPrice, "EditBuyPrice", 0},
+    {Field::BuyCom, "EditBuyCom", 0.2L},
+    {Field::BuyTax, "EditBuyTax", 7},
+    {Field::BuyTotal, "EditBuyTotal", 0},
+    {Field::SellUnit, "EditSellUnit", 0},
+    {Field::SellPrice, "EditSellPrice", 0},
+    {Field::SellCom, "EditSellCom", 0.2L},
+    {Field::SellTax, "EditSellTax", 7},
+    {Field::SellTotal, "EditSellTotal", 0},
+    {Field::Profit, "EditProfit", 0},
+}};
+
+inline constexpr std::array<Field, kFieldTable.size()> kAllFields = [] {
+  std::array<Field, kFieldTable.size()> fields{};
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = kFieldTable[i].field;
+  return fields;
+}();
+
+// The row of the table for a field.
+constexpr const FieldDescription& Describe(Field field) {
+  return kFieldTable[static_cast<std::size_t>(field)];
+}
+
+// The edit's name of a field, also its settings key: "EditBuyUnit", ...
+constexpr std::string_view FieldName(Field field) { return Describe(field).name; }
+
+// The text a field shows where nothing is stored for it: its default value
+// as the commands write a price, so that they read it back whatever the
+// decimal separator ("0.2", or "0,2" under a decimal comma).
+std::string DefaultText(Field field);
 
 class FieldAccess {
  public:
