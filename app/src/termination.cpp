@@ -57,8 +57,13 @@ TerminationSignals::TerminationSignals(std::function<int()> saveAndGiveExitCode)
 }
 
 TerminationSignals::~TerminationSignals() {
-  for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
-    ::sigaction(kTerminationSignals[i], &previous_[i], nullptr);
+  // After a signal has been taken they stay ignored: the previous
+  // disposition, the default one mostly, would let a sender that repeats its
+  // signal kill the program after the save, with another exit code.
+  if (!ending_) {
+    for (std::size_t i = 0; i < kTerminationSignals.size(); ++i) {
+      ::sigaction(kTerminationSignals[i], &previous_[i], nullptr);
+    }
   }
   delete notifier_;
   ::close(signalPipe[0]);
@@ -70,8 +75,15 @@ void TerminationSignals::EndProgram() {
   std::array<char, 64> drained{};
   while (::read(signalPipe[0], drained.data(), drained.size()) > 0) {
   }
-  // The program is ending: a further signal adds nothing.
+  // The program is ending: a further signal adds nothing, and may end it no
+  // other way than this one. Ignoring it (rather than blocking it) holds for
+  // every thread, to the end of the process.
   notifier_->setEnabled(false);
+  ending_ = true;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (const int signal : kTerminationSignals) ::sigaction(signal, &ignore, nullptr);
   // Ends every event loop, the main one and that of any open box alike, so
   // no pending close request can outlive the signal.
   QCoreApplication::exit(saveAndGiveExitCode_());
