@@ -1,6 +1,7 @@
 #include "tallymint/termination.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -27,7 +28,9 @@ void OnTerminationSignal(int) {
 // A signal that whoever started the program ignores stays ignored: nohup
 // ignores SIGHUP, and a shell's background job ignores SIGINT, so that
 // closing the terminal or a Ctrl+C meant for another program leaves this one
-// running.
+// running. One that it merely blocked, as a launcher may do for its own
+// sake, is unblocked, or it would never arrive; one sent while it was
+// blocked arrives now.
 void Handle(int signal, struct sigaction& previous) {
   if (::sigaction(signal, nullptr, &previous) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigaction");
@@ -39,6 +42,12 @@ void Handle(int signal, struct sigaction& previous) {
   action.sa_flags = SA_RESTART;
   if (::sigaction(signal, &action, nullptr) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigaction");
+  }
+  sigset_t handled;
+  sigemptyset(&handled);
+  sigaddset(&handled, signal);
+  if (const int error = ::pthread_sigmask(SIG_UNBLOCK, &handled, nullptr); error != 0) {
+    throw std::system_error(error, std::generic_category(), "pthread_sigmask");
   }
 }
 

@@ -174,4 +174,28 @@ TEST_F(CloseTest, RepeatedTerminationSignalsEndTheProgramOnceWithItsOwnExitCode)
   }
 }
 
+// A launcher may start the program with signals blocked rather than ignored;
+// the program unblocks those it handles, so they still save and end it. An
+// ignored one stays ignored, blocked or not.
+TEST_F(CloseTest, ASignalBlockedByWhoeverStartedTheProgramStillEndsIt) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(QStringLiteral("signal %1").arg(signal).toStdString());
+    const QString program = CopyProgramWithSettings();
+    QProcess child;
+    child.setChildProcessModifier([] {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      for (const int handled : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&blocked, handled);
+      ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+      ::signal(SIGHUP, SIG_IGN);
+    });
+    child.start(program, {});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Catches(child.processId(), signal); }, 20000));
+    EXPECT_TRUE(Ignores(child.processId(), SIGHUP));
+    ::kill(static_cast<pid_t>(child.processId()), signal);
+    ExpectSavedAndEnded(child);
+  }
+}
+
 }  // namespace
