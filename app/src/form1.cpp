@@ -235,7 +235,13 @@ void TForm1::AttachHandlers() {
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::AnswerSessionQuestion,
           Qt::DirectConnection);
   for (const Field field : tallymint::kAllFields) {
-    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this] { sessionSaveIsCurrent_ = false; });
+    const auto index = static_cast<std::size_t>(field);
+    copiedTexts_[index] = FieldEdit(field)->text();
+    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this, index](const QString& text) {
+      sessionSaveIsCurrent_ = false;
+      const std::lock_guard lock(copiedTextsMutex_);
+      copiedTexts_[index] = text;
+    });
   }
 }
 
@@ -326,6 +332,42 @@ int TForm1::SaveOnTermination() {
   try {
     bool canClose = true;
     FormCloseQuery(this, canClose);
+    return EXIT_SUCCESS;
+  } catch (...) {
+    tallymint::ShowFailureOnStandardError(tallymint::CurrentFailure());
+    return EXIT_FAILURE;
+  }
+}
+
+int TForm1::SaveOnceForTheEnd() {
+  return SaveOnce([this] { return SaveOnTermination(); });
+}
+
+int TForm1::SaveOnceForDisplayLoss() {
+  return SaveOnce([this] { return SaveCopiedTexts(); });
+}
+
+int TForm1::SaveOnce(const std::function<int()>& save) {
+  const std::lock_guard lock(endingSaveMutex_);
+  // Marked before the save starts, so not even a call from within it saves
+  // a second time.
+  if (endingSaveStarted_) return endingExitCode_;
+  endingSaveStarted_ = true;
+  endingExitCode_ = save();
+  return endingExitCode_;
+}
+
+int TForm1::SaveCopiedTexts() const {
+  if (sessionSaveIsCurrent_) return EXIT_SUCCESS;
+  std::array<QString, tallymint::kAllFields.size()> texts;
+  {
+    const std::lock_guard lock(copiedTextsMutex_);
+    texts = copiedTexts_;
+  }
+  try {
+    tallymint::SettingsFile(SettingsFileName).Save([&texts](Field field) {
+      return texts[static_cast<std::size_t>(field)];
+    });
     return EXIT_SUCCESS;
   } catch (...) {
     tallymint::ShowFailureOnStandardError(tallymint::CurrentFailure());

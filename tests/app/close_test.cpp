@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <memory>
 
 #include "window_fixture.h"
 
@@ -99,6 +101,42 @@ TEST_F(CloseTest, ATerminationSaveShowsNoBoxAndGivesTheExitCode) {
   EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveOnTermination(); }).empty());
   EXPECT_EQ(exitCode, 1);
   EXPECT_TRUE(form.isVisible());
+}
+
+// The loss of the display may be reported on a thread other than the GUI
+// thread: its save writes the texts as they stand, typed and copied alike,
+// without reading the widgets. A signal that comes too saves nothing more.
+TEST_F(CloseTest, TheDisplayLossSaveWritesTheTextsAsTheyStandFromAnyThread) {
+  TForm1& form = Open();
+  QTest::keyClicks(form.EditBuyUnit, QStringLiteral("25"));
+  form.EditProfit->setText(QStringLiteral("77"));
+  int exitCode = -1;
+  std::unique_ptr<QThread> other(QThread::create([&] { exitCode = form.SaveOnceForDisplayLoss(); }));
+  other->start();
+  ASSERT_TRUE(other->wait());
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(Stored(SettingsPath(), "EditBuyUnit"), QStringLiteral("25"));
+  EXPECT_EQ(Stored(SettingsPath(), "EditSellUnit"), QStringLiteral("25"));
+  EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
+  EXPECT_EQ(Stored(SettingsPath(), "EditBuyTax"), QStringLiteral("7"));
+
+  ASSERT_TRUE(QFile::remove(SettingsPath()));
+  form.EditProfit->setText(QStringLiteral("78"));
+  EXPECT_EQ(form.SaveOnceForTheEnd(), 0);
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
+}
+
+// Whichever end comes first saves, once.
+TEST_F(CloseTest, TheSaveForASignalRunsOnce) {
+  TForm1& form = Open();
+  form.EditProfit->setText(QStringLiteral("77"));
+  EXPECT_EQ(form.SaveOnceForTheEnd(), 0);
+  EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
+
+  ASSERT_TRUE(QFile::remove(SettingsPath()));
+  form.EditProfit->setText(QStringLiteral("78"));
+  EXPECT_EQ(form.SaveOnceForDisplayLoss(), 0);
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
 // The shipped program, in a folder of the test's own: every termination
