@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QValidator>
+#include <algorithm>
 #include <cstdlib>
 
 #include "tallymint/application.h"
+#include "tallymint/character_boundary.h"
 #include "tallymint/failure_display.h"
 #include "tallymint/readable_colours.h"
 #include "tallymint/settings_file.h"
@@ -67,6 +70,29 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPo
 // only, so it is disabled: it can be neither focused, edited nor selected.
 enum class EditRole { Input, Result };
 
+// Keeps a field to the longest text the settings file stores. A longer text
+// loses the end of what just came in (the part before the caret, where a
+// paste, a key or an input method leaves it; a text set whole has the caret
+// at its end), cut only between whole characters: a surrogate pair, or a
+// Thai letter and its marks, stays whole or goes whole. The edit's own limit
+// cannot do this: it cuts at a count of UTF-16 units. Its default limit,
+// far above, still keeps a pasted flood from being laid out.
+class WholeCharacterLimit final : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& text, int& caret) const override {
+    const qsizetype excess = text.size() - tallymint::kLongestFieldText;
+    if (excess <= 0) return Acceptable;
+    const bool cutBeforeCaret = caret >= excess;
+    const qsizetype end = cutBeforeCaret ? caret : text.size();
+    const qsizetype start = tallymint::CharacterBoundary(text, end - excess, true);
+    text.remove(start, end - start);
+    caret = static_cast<int>(cutBeforeCaret ? start : std::min<qsizetype>(caret, text.size()));
+    return Acceptable;
+  }
+};
+
 // An edit holding its own name until FormCreate gives it its field text.
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
                     EditRole role = EditRole::Input) {
@@ -74,7 +100,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(QRect(position, kEditSize));
   edit->setEnabled(role == EditRole::Input);
-  edit->setMaxLength(static_cast<int>(tallymint::kLongestFieldText));
+  edit->setValidator(new WholeCharacterLimit(edit));
   return edit;
 }
 
