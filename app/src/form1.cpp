@@ -83,14 +83,31 @@ class WholeCharacterLimit final : public QValidator {
 
   State validate(QString& text, int& caret) const override {
     const qsizetype excess = text.size() - tallymint::kLongestFieldText;
-    if (excess <= 0) return Acceptable;
-    const bool cutBeforeCaret = caret >= excess;
-    const qsizetype end = cutBeforeCaret ? caret : text.size();
-    const qsizetype start = tallymint::CharacterBoundary(text, end - excess, true);
-    text.remove(start, end - start);
-    caret = static_cast<int>(cutBeforeCaret ? start : std::min<qsizetype>(caret, text.size()));
+    if (excess > 0) Cut(text, caret, excess);
+    accepted_ = text;
     return Acceptable;
   }
+
+ private:
+  void Cut(QString& text, int& caret, qsizetype excess) const {
+    const bool cutBeforeCaret = caret >= excess;
+    const qsizetype end = cutBeforeCaret ? caret : text.size();
+    qsizetype start = tallymint::CharacterBoundary(text, end - excess, true);
+    // A whole character would take text that was there before with it, as a
+    // Thai mark typed after its letter into a full field: then only what
+    // came in goes, still never half of a surrogate pair.
+    const qsizetype unchanged = std::mismatch(text.cbegin(), text.cend(), accepted_.cbegin(),
+                                              accepted_.cend()).first - text.cbegin();
+    if (start < unchanged) {
+      start = end - excess;
+      if (start > 0 && text.at(start - 1).isHighSurrogate() && text.at(start).isLowSurrogate()) --start;
+    }
+    text.remove(start, end - start);
+    caret = static_cast<int>(cutBeforeCaret ? start : std::min<qsizetype>(caret, text.size()));
+  }
+
+  // The text as last accepted: what a change kept of it is not cut.
+  mutable QString accepted_;
 };
 
 // An edit holding its own name until FormCreate gives it its field text.

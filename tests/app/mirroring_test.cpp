@@ -70,7 +70,7 @@ std::string Ending(const QString& text) {
 // A text that does not fit loses its end, but only between whole
 // characters: never half of a surrogate pair (which the file would store as
 // "?"), nor a Thai mark without its letter; whatever way it comes in, and
-// wherever the caret stands.
+// wherever the caret stands. What was there before stays.
 TEST_F(MirroringTest, ALongerTextIsCutOnlyBetweenWholeCharacters) {
   enum class Input { Paste, Key, InputMethod };
   struct Case {
@@ -94,6 +94,8 @@ TEST_F(MirroringTest, ALongerTextIsCutOnlyBetweenWholeCharacters) {
       {"an emoji typed into a full field", a2046, 2046, Input::Key, emoji, a2046},
       {"a Thai syllable from an input method", a2045, 2045, Input::InputMethod, QStringLiteral("ที่"),
        a2045},
+      {"a Thai mark typed after its letter into a full field", a2046 + u'ก', 2047, Input::Key,
+       QStringLiteral("ิ"), a2046 + u'ก'},
   };
   TForm1& form = Open();
   QLineEdit* edit = form.EditBuyPrice;
