@@ -28,9 +28,9 @@ void OnTerminationSignal(int) {
 // A signal that whoever started the program ignores stays ignored: nohup
 // ignores SIGHUP, and a shell's background job ignores SIGINT, so that
 // closing the terminal or a Ctrl+C meant for another program leaves this one
-// running. One that it merely blocked, as a launcher may do for its own
-// sake, is unblocked, or it would never arrive; one sent while it was
-// blocked arrives now.
+// running. One that it merely blocked (a launcher may, for its own sake)
+// is unblocked, or it would never arrive; one sent while it was blocked
+// arrives now.
 void Handle(int signal, struct sigaction& previous) {
   if (::sigaction(signal, nullptr, &previous) != 0) {
     throw std::system_error(errno, std::generic_category(), "sigaction");

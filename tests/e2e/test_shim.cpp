@@ -56,8 +56,8 @@ class TestShim final : public QObject {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       QWidget* edit = window->focusWidget();
       if (window->objectName() != QLatin1String("Form1") || edit == nullptr) continue;
-      // A press alone: the edit takes the text from it, and no window has
-      // the keyboard, whose release would be looked for in it.
+      // A press alone: the edit takes the text from it, and a release sent
+      // to an edit whose window never had the keyboard crashes Qt 6.4.
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
       QCoreApplication::sendEvent(edit, &press);
       std::fprintf(stderr, "typed\t%s\t%s\n", edit->objectName().toUtf8().constData(),
