@@ -439,6 +439,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // After a yes to the session manager the file holds these texts already:
   // the end of the session closes the window without a second save.
   if (sessionSaveIsCurrent_ || QueryClose()) {
+    // The file holds these texts now: a signal or the display's loss before
+    // the program is gone writes them no second time.
+    sessionSaveIsCurrent_ = true;
     event->accept();
   } else {
     event->ignore();

@@ -126,6 +126,21 @@ TEST_F(CloseTest, TheDisplayLossSaveWritesTheTextsAsTheyStandFromAnyThread) {
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
+// A close that saved is the end of the program: a signal or the display's
+// loss before the process is gone writes nothing more, unless a text changed.
+TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesOnlyChangedTexts) {
+  TForm1& form = Open();
+  form.EditProfit->setText(QStringLiteral("77"));
+  EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
+  ASSERT_TRUE(QFile::remove(SettingsPath()));
+  EXPECT_EQ(form.SaveOnTermination(), 0);
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
+
+  form.EditProfit->setText(QStringLiteral("78"));
+  EXPECT_EQ(form.SaveOnceForDisplayLoss(), 0);
+  EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("78"));
+}
+
 // Whichever end comes first saves, once.
 TEST_F(CloseTest, TheSaveForASignalRunsOnce) {
   TForm1& form = Open();

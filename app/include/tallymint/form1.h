@@ -68,8 +68,9 @@ class TForm1 : public QWidget {
   int SaveOnceForDisplayLoss();
 
   // Whether the settings file holds the field texts as they stand, written
-  // when the session manager asked at log-off or shutdown and answered yes.
-  // The session's end then ends the program without writing them again; any
+  // when the session manager asked at log-off or shutdown and answered yes,
+  // or by a close that ended the window. The session's end, a signal or the
+  // display's loss then ends the program without writing them again; any
   // change of a field text clears it.
   bool SessionSaveIsCurrent() const { return sessionSaveIsCurrent_.load(); }
 
