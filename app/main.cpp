@@ -1,6 +1,7 @@
 // Tallymint: the break-even, profit and sell-price calculator for one share
 // trade.
 #include "tallymint/application.h"
+#include "tallymint/display_loss.h"
 #include "tallymint/failure_display.h"
 #include "tallymint/form1.h"
 #include "tallymint/termination.h"
@@ -13,7 +14,10 @@ int main(int argc, char** argv) {
   return tallymint::RunWithLastResort([&application] {
     TForm1 form;
     form.Present();
-    tallymint::TerminationSignals termination([&form] { return form.SaveOnTermination(); });
+    // A signal and the loss of the display both end the program without
+    // asking; whichever comes first saves.
+    tallymint::TerminationSignals termination([&form] { return form.SaveOnceForTheEnd(); });
+    tallymint::DisplayLossWatch displayLoss([&form] { form.SaveOnceForDisplayLoss(); });
     return application.exec();
   });
 }

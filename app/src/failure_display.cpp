@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,8 @@
 #include <memory>
 #include <new>
 #include <typeinfo>
+
+#include "tallymint/character_boundary.h"
 
 namespace tallymint {
 namespace {
@@ -46,16 +47,6 @@ CodeLocation FailureLocation() {
   if (dladdr(here, &info) == 0 || info.dli_fname == nullptr) return {};
   return {QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName(),
           reinterpret_cast<quintptr>(here) - reinterpret_cast<quintptr>(info.dli_fbase)};
-}
-
-// The nearest boundary between user-perceived characters, at or before (or
-// after) the position, so no Thai vowel mark or surrogate pair is split.
-qsizetype CharacterBoundary(const QString& text, qsizetype position, bool before) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  finder.setPosition(position);
-  if (finder.isAtBoundary()) return position;
-  const qsizetype boundary = before ? finder.toPreviousBoundary() : finder.toNextBoundary();
-  return boundary < 0 ? position : boundary;
 }
 
 }  // namespace

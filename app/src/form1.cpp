@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QValidator>
+#include <algorithm>
 #include <cstdlib>
 
 #include "tallymint/application.h"
+#include "tallymint/character_boundary.h"
 #include "tallymint/failure_display.h"
 #include "tallymint/readable_colours.h"
 #include "tallymint/settings_file.h"
@@ -67,6 +70,46 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPo
 // only, so it is disabled: it can be neither focused, edited nor selected.
 enum class EditRole { Input, Result };
 
+// Keeps a field to the longest text the settings file stores. A longer text
+// loses the end of what just came in (the part before the caret, where a
+// paste, a key or an input method leaves it; a text set whole has the caret
+// at its end), cut only between whole characters: a surrogate pair, or a
+// Thai letter and its marks, stays whole or goes whole. The edit's own limit
+// cannot do this: it cuts at a count of UTF-16 units. Its default limit,
+// far above, still keeps a pasted flood from being laid out.
+class WholeCharacterLimit final : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& text, int& caret) const override {
+    const qsizetype excess = text.size() - tallymint::kLongestFieldText;
+    if (excess > 0) Cut(text, caret, excess);
+    accepted_ = text;
+    return Acceptable;
+  }
+
+ private:
+  void Cut(QString& text, int& caret, qsizetype excess) const {
+    const bool cutBeforeCaret = caret >= excess;
+    const qsizetype end = cutBeforeCaret ? caret : text.size();
+    qsizetype start = tallymint::CharacterBoundary(text, end - excess, true);
+    // A whole character would take text that was there before with it, as a
+    // Thai mark typed after its letter into a full field: then only what
+    // came in goes, still never half of a surrogate pair.
+    const qsizetype unchanged = std::mismatch(text.cbegin(), text.cend(), accepted_.cbegin(),
+                                              accepted_.cend()).first - text.cbegin();
+    if (start < unchanged) {
+      start = end - excess;
+      if (start > 0 && text.at(start - 1).isHighSurrogate() && text.at(start).isLowSurrogate()) --start;
+    }
+    text.remove(start, end - start);
+    caret = static_cast<int>(cutBeforeCaret ? start : std::min<qsizetype>(caret, text.size()));
+  }
+
+  // The text as last accepted: what a change kept of it is not cut.
+  mutable QString accepted_;
+};
+
 // An edit holding its own name until FormCreate gives it its field text.
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
                     EditRole role = EditRole::Input) {
@@ -74,7 +117,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(QRect(position, kEditSize));
   edit->setEnabled(role == EditRole::Input);
-  edit->setMaxLength(static_cast<int>(tallymint::kLongestFieldText));
+  edit->setValidator(new WholeCharacterLimit(edit));
   return edit;
 }
 
@@ -235,7 +278,13 @@ void TForm1::AttachHandlers() {
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::AnswerSessionQuestion,
           Qt::DirectConnection);
   for (const Field field : tallymint::kAllFields) {
-    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this] { sessionSaveIsCurrent_ = false; });
+    const auto index = static_cast<std::size_t>(field);
+    copiedTexts_[index] = FieldEdit(field)->text();
+    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this, index](const QString& text) {
+      sessionSaveIsCurrent_ = false;
+      const std::lock_guard lock(copiedTextsMutex_);
+      copiedTexts_[index] = text;
+    });
   }
 }
 
@@ -333,6 +382,42 @@ int TForm1::SaveOnTermination() {
   }
 }
 
+int TForm1::SaveOnceForTheEnd() {
+  return SaveOnce([this] { return SaveOnTermination(); });
+}
+
+int TForm1::SaveOnceForDisplayLoss() {
+  return SaveOnce([this] { return SaveCopiedTexts(); });
+}
+
+int TForm1::SaveOnce(const std::function<int()>& save) {
+  const std::lock_guard lock(endingSaveMutex_);
+  // Marked before the save starts, so not even a call from within it saves
+  // a second time.
+  if (endingSaveStarted_) return endingExitCode_;
+  endingSaveStarted_ = true;
+  endingExitCode_ = save();
+  return endingExitCode_;
+}
+
+int TForm1::SaveCopiedTexts() const {
+  if (sessionSaveIsCurrent_) return EXIT_SUCCESS;
+  std::array<QString, tallymint::kAllFields.size()> texts;
+  {
+    const std::lock_guard lock(copiedTextsMutex_);
+    texts = copiedTexts_;
+  }
+  try {
+    tallymint::SettingsFile(SettingsFileName).Save([&texts](Field field) {
+      return texts[static_cast<std::size_t>(field)];
+    });
+    return EXIT_SUCCESS;
+  } catch (...) {
+    tallymint::ShowFailureOnStandardError(tallymint::CurrentFailure());
+    return EXIT_FAILURE;
+  }
+}
+
 // The totals are disabled, so their text is drawn greyed; the toolkit's grey
 // is barely legible against the disabled background, and the totals are
 // results the user must read.
@@ -354,6 +439,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // After a yes to the session manager the file holds these texts already:
   // the end of the session closes the window without a second save.
   if (sessionSaveIsCurrent_ || QueryClose()) {
+    // The file holds these texts now: a signal or the display's loss before
+    // the program is gone writes them no second time.
+    sessionSaveIsCurrent_ = true;
     event->accept();
   } else {
     event->ignore();

@@ -1,19 +1,63 @@
 // Every close request saves the fields; a save that fails keeps the window
 // open. Termination signals save too, but end the program in every case.
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <memory>
 
 #include "window_fixture.h"
 
 namespace {
 
-class CloseTest : public WindowTest {};
+class CloseTest : public WindowTest {
+ protected:
+  // A copy of the shipped program in the test's folder, started from
+  // settings that hold one text.
+  QString CopyProgramWithSettings() {
+    const QString program = ExecutablePath();
+    if (!QFile::exists(program)) {
+      EXPECT_TRUE(QFile::copy(QStringLiteral(TALLYMINT_PROGRAM), program));
+    }
+    QFile::remove(SettingsPath());
+    WriteSettings("[Data]\nEditBuyUnit=700\n");
+    return program;
+  }
+
+  // The program ended by itself with exit code 0, and its save wrote every
+  // field: the loaded text and a default that the file did not hold.
+  void ExpectSavedAndEnded(QProcess& child) {
+    ASSERT_TRUE(child.waitForFinished(20000)) << "the program did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(Stored(SettingsPath(), "EditBuyUnit"), QStringLiteral("700"));
+    EXPECT_EQ(Stored(SettingsPath(), "EditBuyTax"), QStringLiteral("7"));
+  }
+};
+
+// Sends the signal to the process again and again until it has ended, as a
+// sender does that repeats it until the process is gone. A pidfd names this
+// process only, even once its id is free again (called through syscall():
+// Debian 12's C library declares its wrappers without C linkage).
+void SignalUntilEnded(qint64 pid, int signal) {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+  ASSERT_GE(process, 0);
+  pollfd ended{process, POLLIN, 0};
+  const QDeadlineTimer hangGuard(20000);
+  while (::poll(&ended, 1, 0) == 0 && !hangGuard.hasExpired()) {
+    if (::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0) != 0) break;
+  }
+  ::close(process);
+}
 
 TEST_F(CloseTest, CloseSavesEveryFieldAndEndsTheWindow) {
   TForm1& form = Open();
@@ -57,6 +101,57 @@ TEST_F(CloseTest, ATerminationSaveShowsNoBoxAndGivesTheExitCode) {
   EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveOnTermination(); }).empty());
   EXPECT_EQ(exitCode, 1);
   EXPECT_TRUE(form.isVisible());
+}
+
+// The loss of the display may be reported on a thread other than the GUI
+// thread: its save writes the texts as they stand, typed and copied alike,
+// without reading the widgets. A signal that comes too saves nothing more.
+TEST_F(CloseTest, TheDisplayLossSaveWritesTheTextsAsTheyStandFromAnyThread) {
+  TForm1& form = Open();
+  QTest::keyClicks(form.EditBuyUnit, QStringLiteral("25"));
+  form.EditProfit->setText(QStringLiteral("77"));
+  int exitCode = -1;
+  std::unique_ptr<QThread> other(QThread::create([&] { exitCode = form.SaveOnceForDisplayLoss(); }));
+  other->start();
+  ASSERT_TRUE(other->wait());
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(Stored(SettingsPath(), "EditBuyUnit"), QStringLiteral("25"));
+  EXPECT_EQ(Stored(SettingsPath(), "EditSellUnit"), QStringLiteral("25"));
+  EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
+  EXPECT_EQ(Stored(SettingsPath(), "EditBuyTax"), QStringLiteral("7"));
+
+  ASSERT_TRUE(QFile::remove(SettingsPath()));
+  form.EditProfit->setText(QStringLiteral("78"));
+  EXPECT_EQ(form.SaveOnceForTheEnd(), 0);
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
+}
+
+// A close that saved is the end of the program: a signal or the display's
+// loss before the process is gone writes nothing more, unless a text changed.
+TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesOnlyChangedTexts) {
+  TForm1& form = Open();
+  form.EditProfit->setText(QStringLiteral("77"));
+  EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
+  ASSERT_TRUE(QFile::remove(SettingsPath()));
+  EXPECT_EQ(form.SaveOnTermination(), 0);
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
+
+  form.EditProfit->setText(QStringLiteral("78"));
+  EXPECT_EQ(form.SaveOnceForDisplayLoss(), 0);
+  EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("78"));
+}
+
+// Whichever end comes first saves, once.
+TEST_F(CloseTest, TheSaveForASignalRunsOnce) {
+  TForm1& form = Open();
+  form.EditProfit->setText(QStringLiteral("77"));
+  EXPECT_EQ(form.SaveOnceForTheEnd(), 0);
+  EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
+
+  ASSERT_TRUE(QFile::remove(SettingsPath()));
+  form.EditProfit->setText(QStringLiteral("78"));
+  EXPECT_EQ(form.SaveOnceForDisplayLoss(), 0);
+  EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
 // The shipped program, in a folder of the test's own: every termination
@@ -113,6 +208,47 @@ TEST_F(CloseTest, ASignalIgnoredByWhoeverStartedTheProgramStaysIgnored) {
   EXPECT_FALSE(Catches(child.processId(), SIGHUP));
   EXPECT_TRUE(Catches(child.processId(), SIGINT));
   EXPECT_EQ(Terminate(child), 0);
+}
+
+// Once the program has taken a termination signal it is ending: repeats of
+// the signal change neither its save nor its exit code.
+TEST_F(CloseTest, RepeatedTerminationSignalsEndTheProgramOnceWithItsOwnExitCode) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(QStringLiteral("signal %1, run %2").arg(signal).arg(run).toStdString());
+      const QString program = CopyProgramWithSettings();
+      QProcess child;
+      child.start(program, {});
+      ASSERT_TRUE(child.waitForStarted());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Catches(child.processId(), signal); }, 20000));
+      SignalUntilEnded(child.processId(), signal);
+      ExpectSavedAndEnded(child);
+    }
+  }
+}
+
+// A launcher may start the program with signals blocked rather than ignored;
+// the program unblocks those it handles, so they still save and end it. An
+// ignored one stays ignored, blocked or not.
+TEST_F(CloseTest, ASignalBlockedByWhoeverStartedTheProgramStillEndsIt) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(QStringLiteral("signal %1").arg(signal).toStdString());
+    const QString program = CopyProgramWithSettings();
+    QProcess child;
+    child.setChildProcessModifier([] {
+      sigset_t blocked;
+      sigemptyset(&blocked);
+      for (const int handled : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&blocked, handled);
+      ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+      ::signal(SIGHUP, SIG_IGN);
+    });
+    child.start(program, {});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Catches(child.processId(), signal); }, 20000));
+    EXPECT_TRUE(Ignores(child.processId(), SIGHUP));
+    ::kill(static_cast<pid_t>(child.processId()), signal);
+    ExpectSavedAndEnded(child);
+  }
 }
 
 }  // namespace

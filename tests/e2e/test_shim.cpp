@@ -10,37 +10,62 @@
 // With TALLYMINT_TEST_BREAK_LOOP set, it ends the loop once the main window
 // has been exposed and then throws from exec(): a failure that escapes the
 // event loop after start-up, outside every guard of the program.
+//
+// With TALLYMINT_TEST_TYPE set, once the main window has been exposed it types
+// that text into the window's focused edit, one key press carrying it as a
+// keyboard's does, and reports "typed<TAB>edit<TAB>text" on standard error:
+// typing for a display that no tool can drive, such as a headless Wayland
+// compositor.
 #include <dlfcn.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 class TestShim final : public QObject {
  public:
-  explicit TestShim(bool breakLoop) : breakLoop_(breakLoop) {}
+  TestShim(bool breakLoop, QString typed) : breakLoop_(breakLoop), typed_(std::move(typed)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show) {
       if (const auto* box = qobject_cast<QMessageBox*>(watched)) Report(*box);
-    } else if (breakLoop_ && event->type() == QEvent::Expose) {
+    } else if (event->type() == QEvent::Expose) {
       const auto* window = qobject_cast<QWindow*>(watched);
       if (window != nullptr && window->isExposed()) {
-        breakLoop_ = false;
-        QCoreApplication::exit(0);
+        if (!typed_.isEmpty()) Type(std::exchange(typed_, QString()));
+        if (breakLoop_) {
+          breakLoop_ = false;
+          QCoreApplication::exit(0);
+        }
       }
     }
     return false;
   }
 
  private:
+  static void Type(const QString& text) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      QWidget* edit = window->focusWidget();
+      if (window->objectName() != QLatin1String("Form1") || edit == nullptr) continue;
+      // A press alone: the edit takes the text from it, and a release sent
+      // to an edit whose window never had the keyboard crashes Qt 6.4.
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+      QCoreApplication::sendEvent(edit, &press);
+      std::fprintf(stderr, "typed\t%s\t%s\n", edit->objectName().toUtf8().constData(),
+                   text.toUtf8().constData());
+      std::fflush(stderr);
+    }
+  }
+
   static void Report(const QMessageBox& box) {
     QString text = box.text();
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
@@ -50,6 +75,7 @@ class TestShim final : public QObject {
   }
 
   bool breakLoop_;
+  QString typed_;
 };
 
 using ExecFunction = int (*)();
@@ -58,8 +84,9 @@ using ExecFunction = int (*)();
 
 int QApplication::exec() {
   const bool breakLoop = std::getenv("TALLYMINT_TEST_BREAK_LOOP") != nullptr;
+  const QString typed = QString::fromLocal8Bit(qgetenv("TALLYMINT_TEST_TYPE"));
   // Lives as long as the application, so boxes shown after the loop count too.
-  auto* shim = new TestShim(breakLoop);
+  auto* shim = new TestShim(breakLoop, typed);
   shim->setParent(qApp);
   qApp->installEventFilter(shim);
   const auto realExec = reinterpret_cast<ExecFunction>(dlsym(RTLD_NEXT, "_ZN12QApplication4execEv"));

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "tallymint/fields.h"
 #include "tallymint/settings_file.h"
@@ -49,11 +54,25 @@ class TForm1 : public QWidget {
   // to standard error. Gives the program's exit code, 0 or 1.
   int SaveOnTermination();
 
+  // The two ends that ask nobody share one save: whichever comes first
+  // saves, and a later one saves nothing and gives the first one's exit code
+  // again (waiting, on another thread, until that save is done).
+  //
+  // SaveOnTermination for a termination signal, on the GUI thread.
+  int SaveOnceForTheEnd();
+  // For the toolkit's end of the program when the display is gone, which it
+  // reports on whichever thread found the connection broken while the GUI
+  // thread may run on (Wayland's event thread, for one): saves the copy of
+  // the field texts that every change of a field keeps current, reading no
+  // widget, as SaveOnTermination would. Any thread.
+  int SaveOnceForDisplayLoss();
+
   // Whether the settings file holds the field texts as they stand, written
-  // when the session manager asked at log-off or shutdown and answered yes.
-  // The session's end then ends the program without writing them again; any
+  // when the session manager asked at log-off or shutdown and answered yes,
+  // or by a close that ended the window. The session's end, a signal or the
+  // display's loss then ends the program without writing them again; any
   // change of a field text clears it.
-  bool SessionSaveIsCurrent() const { return sessionSaveIsCurrent_; }
+  bool SessionSaveIsCurrent() const { return sessionSaveIsCurrent_.load(); }
 
   // The edit that holds a field.
   QLineEdit* FieldEdit(tallymint::Field field) const;
@@ -126,8 +145,18 @@ class TForm1 : public QWidget {
   void AttachTickPanel();
   void MakeTotalsReadable();
   void AnswerSessionQuestion(QSessionManager& manager);
+  int SaveOnce(const std::function<int()>& save);
+  int SaveCopiedTexts() const;
 
   QByteArray executablePath_;
   std::unique_ptr<EditFields> fields_;
-  bool sessionSaveIsCurrent_ = false;
+  // Read by the display loss save on any thread.
+  std::atomic<bool> sessionSaveIsCurrent_ = false;
+  mutable std::mutex copiedTextsMutex_;
+  std::array<QString, tallymint::kAllFields.size()> copiedTexts_;
+  // Recursive: a save that the end's save itself set off on the same thread
+  // finds it started and returns.
+  std::recursive_mutex endingSaveMutex_;
+  bool endingSaveStarted_ = false;
+  int endingExitCode_ = 1;
 };

@@ -2,7 +2,9 @@
 // they do not ask whether it may. The fields are saved as at every close, and
 // then the program ends whatever is on the screen, an open error box
 // included: nobody may be there to answer a box, and the sender will kill
-// the process anyway.
+// the process anyway. The first signal taken decides: from then on the three
+// are ignored, so a sender that repeats its signal changes neither the save
+// nor the exit code.
 #pragma once
 
 #include <QObject>
@@ -29,6 +31,7 @@ class TerminationSignals : public QObject {
 
   std::function<int()> saveAndGiveExitCode_;
   QSocketNotifier* notifier_ = nullptr;
+  bool ending_ = false;  // a signal has been taken
   std::array<struct sigaction, 3> previous_{};
 };
 
