@@ -28,7 +28,18 @@ fi
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+# A busy machine can take many seconds to bring up the X server and the
+# window manager: wait for each as long as a run may take, and end with its
+# name when it never comes, rather than with whatever fails next.
+wait_until() {
+  local seconds="$1"; shift
+  for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+if ! wait_until 60 test -s "$work/display"; then
+  echo "FAIL: the X server did not start: $(cat "$work/xvfb.log")"
+  exit 1
+fi
 export DISPLAY=":$(cat "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
@@ -43,7 +54,10 @@ cleanup() {
   rm -rf "$work" "${scratch[@]}"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+if ! wait_until 60 eval 'wmctrl -m >/dev/null 2>&1'; then
+  echo "FAIL: the window manager did not come up: $(cat "$work/openbox.log")"
+  exit 1
+fi
 
 window=
 # A command that the program is run through, such as one that runs it as
@@ -61,6 +75,12 @@ start_app() {
   window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name 'Tallymint' | head -n 1) || true
   if [[ -z "$window" ]]; then
     fail "the program showed no window: $(cat "$work/app.log")"
+    finish || exit 1
+  fi
+  # Typed keys reach a window only once the window manager manages it: it
+  # then gives the window its frame.
+  if ! wait_until 30 eval 'xprop -id "$window" _NET_FRAME_EXTENTS | grep -q "= "'; then
+    fail "the window manager did not take the program's window"
     finish || exit 1
   fi
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
