@@ -7,6 +7,7 @@
 
 #include "file_access.h"
 #include "ini_document.h"
+#include "tallymint/text.h"
 
 namespace tallymint {
 namespace {
@@ -72,7 +73,9 @@ QString DefaultFieldText(Field field) {
   switch (field) {
     case Field::BuyCom:
     case Field::SellCom:
-      return QStringLiteral("0.2");
+      // Written as the commands write numbers, so that they read it back
+      // whatever the decimal separator.
+      return QString::fromStdString(FormatPrice(Extended{2} / 10));
     case Field::BuyTax:
     case Field::SellTax:
       return QStringLiteral("7");
