@@ -234,6 +234,11 @@ bool IsSameFile(const QByteArray& a, const QByteArray& b) {
 
 bool Exists(const QByteArray& path) { return LinkStatusOf(path).has_value(); }
 
+bool IsOwnedByRoot(const QByteArray& path) {
+  struct stat status {};
+  return ::stat(path.constData(), &status) == 0 && status.st_uid == 0;
+}
+
 bool MayWriteFolder(const QByteArray& folder) {
   return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }

@@ -25,6 +25,9 @@ bool IsSameFile(const QByteArray& a, const QByteArray& b);
 // Whether anything, a dangling link included, is at path.
 bool Exists(const QByteArray& path);
 
+// Whether root owns what is at path, links followed.
+bool IsOwnedByRoot(const QByteArray& path);
+
 // Whether the running user may create files in folder.
 bool MayWriteFolder(const QByteArray& folder);
 

@@ -91,13 +91,16 @@ SettingsFile::SettingsFile(QByteArray path, QList<QByteArray> installPrefixes)
 
 // Where only the administrator may write, as in a system-wide install, the
 // desktops this program was first written for redirect a program's writes to
-// a copy per user; this does the same, for the settings file alone.
+// a copy per user; this does the same, for the settings file alone. Root
+// may write everywhere, so a folder that root owns counts as the
+// administrator's whoever runs the program: otherwise root's run would make
+// root's texts every user's starting point.
 bool SettingsFile::IsInstalledCopy() const {
   const QByteArray folder = files::FolderOf(path_);
   const QByteArray within = folder + '/';
   const bool underPrefix = std::any_of(installPrefixes_.begin(), installPrefixes_.end(),
                                        [&](const QByteArray& prefix) { return within.startsWith(prefix); });
-  return underPrefix && !files::MayWriteFolder(folder);
+  return underPrefix && (files::IsOwnedByRoot(folder) || !files::MayWriteFolder(folder));
 }
 
 // Named after the whole settings path, so two installed copies keep apart.

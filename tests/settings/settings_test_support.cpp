@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -92,6 +94,26 @@ mode_t ModeOf(const QString& path) {
 QStringList Entries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                 QDir::Name);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second) {
+      ::setenv(it->first, it->second->constData(), 1);
+    } else {
+      ::unsetenv(it->first);
+    }
+  }
+}
+
+void ScopedEnvironment::Set(const char* name, const std::optional<QByteArray>& value) {
+  const char* present = std::getenv(name);
+  saved_.emplace_back(name, present ? std::optional<QByteArray>(present) : std::nullopt);
+  if (value) {
+    ::setenv(name, value->constData(), 1);
+  } else {
+    ::unsetenv(name);
+  }
 }
 
 void ProbeTest::SetUp() {

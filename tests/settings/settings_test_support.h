@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "native_folder.h"
 #include "print_qstring.h"
@@ -52,6 +54,21 @@ std::optional<struct stat> LinkStatusOf(const QByteArray& path);
 mode_t ModeOf(const QString& path);
 // Every name in the folder, hidden ones included.
 QStringList Entries(const QString& folder);
+
+// Sets or unsets environment variables for as long as it lives, by their
+// bytes, which need not be UTF-8.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment();
+  // nullopt unsets the variable.
+  void Set(const char* name, const std::optional<QByteArray>& value);
+
+ private:
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
 
 class SettingsFileTest : public ::testing::Test {
  protected:

@@ -52,14 +52,16 @@ QString DefaultFieldText(Field field);
 // absolute: a relative one loads the defaults and fails to save, so the
 // settings never land in whatever the current folder is.
 //
-// A copy installed where the user may not write (a folder under one of the
-// install prefixes, /usr/ and /opt/ unless a test gives others) keeps each
-// user's settings in that user's configuration folder, under
-// tallymint/<the settings path>: loading reads that copy when there is one,
-// else the file beside the executable (an administrator's defaults), and
-// saving writes that copy, starting from the administrator's file the first
-// time. Everywhere else the file beside the executable is the only one, and
-// a save that cannot write it fails.
+// A copy installed under one of the install prefixes (/usr/ and /opt/
+// unless a test gives others), in a folder that the user may not write or
+// that root owns, keeps each user's settings in that user's configuration
+// folder, under tallymint/<the settings path>: root's too, so that root's
+// run never rewrites the file that every user starts from. Loading reads
+// that copy when there is one, else the file beside the executable (an
+// administrator's defaults, placed there by hand), and saving writes that
+// copy, starting from the administrator's file the first time. Everywhere
+// else the file beside the executable is the only one, and a save that
+// cannot write it fails.
 //
 // A link at the path is followed only when the running user or root owns
 // it, and only regular files are read or written: another user's link, a

@@ -1,0 +1,91 @@
+// The per-user copies of an installed program's settings, in this process:
+// where the configuration folder is, whose run keeps one (root's too), and
+// which links on the way to it are followed. The install prefix is a folder
+// of the test's own; its program folder is root's when the test runs as
+// root, and one the test may not write otherwise, so it counts as an
+// installed copy's either way.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "settings_test_support.h"
+
+namespace tallymint {
+namespace {
+
+const QByteArray kAdminFile = "; the administrator's defaults\n[Data]\nEditBuyUnit=500\n";
+
+Texts AdminTexts() {
+  Texts texts = kDefaults;
+  texts[Index(Field::BuyUnit)] = "500";
+  return texts;
+}
+
+class PerUserTest : public SettingsFileTest {
+ protected:
+  void SetUp() override {
+    SettingsFileTest::SetUp();
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("usr/bin"));
+    WriteBytes(beside_, kAdminFile);
+    ASSERT_EQ(::chmod(QFile::encodeName(programFolder_).constData(), 0555), 0);
+    environment_.Set("XDG_CONFIG_HOME", configHome_);
+  }
+  void TearDown() override { ::chmod(QFile::encodeName(programFolder_).constData(), 0755); }
+
+  SettingsFile Installed() const { return SettingsFile(QFile::encodeName(beside_), {prefix_}); }
+  QByteArray PerUserPath(const QByteArray& configHome) const {
+    return configHome + "/tallymint" + QFile::encodeName(beside_);
+  }
+  // The texts in the file at the path (bytes), read as a portable file.
+  static Texts StoredAt(const QByteArray& path) { return Load(SettingsFile(path)); }
+
+  const QString programFolder_ = dir_.filePath("usr/bin");
+  const QString beside_ = programFolder_ + "/tallymint.ini";
+  const QByteArray prefix_ = QFile::encodeName(dir_.filePath("usr/"));
+  const QByteArray configHome_ = QFile::encodeName(dir_.filePath("config"));
+  ScopedEnvironment environment_;
+};
+
+// Root may write beside the installed program, so its save once went there
+// and every user's first start showed root's texts.
+TEST_F(PerUserTest, RootKeepsItsOwnCopyOfAProgramInAFolderThatRootOwns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  struct Case {
+    const char* name;
+    uid_t folderOwner;
+    bool perUser;
+  };
+  const Case cases[] = {
+      {"a folder that root owns", 0, true},
+      {"a folder that another user owns", kNobody, false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString root = dir_.filePath(QString::number(++number));
+    ASSERT_TRUE(QDir(root).mkpath("usr/bin"));
+    const QByteArray folder = QFile::encodeName(root + "/usr/bin");
+    ASSERT_EQ(::chown(folder.constData(), c.folderOwner, c.folderOwner), 0);
+    const QByteArray beside = folder + "/tallymint.ini";
+    WriteBytes(QFile::decodeName(beside), kAdminFile);
+    const SettingsFile file(beside, {QFile::encodeName(root + "/usr/")});
+    const QByteArray perUser = configHome_ + "/tallymint" + beside;
+
+    EXPECT_EQ(Load(file), AdminTexts());
+    ASSERT_FALSE(SaveFailure(file, Filled("4242")));
+    EXPECT_EQ(Load(file), Filled("4242"));
+    if (c.perUser) {
+      EXPECT_EQ(ReadBytes(QFile::decodeName(beside)), kAdminFile);
+      EXPECT_EQ(StoredAt(perUser), Filled("4242"));
+    } else {
+      EXPECT_EQ(StoredAt(beside), Filled("4242"));
+      EXPECT_FALSE(LinkStatusOf(perUser).has_value());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tallymint
