@@ -1,7 +1,6 @@
 #include "tallymint/settings_file.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <optional>
 
@@ -27,6 +26,26 @@ QList<QByteArray> AllKeys() {
 }
 
 bool IsAbsolute(QByteArrayView path) { return path.startsWith('/'); }
+
+// The folder in each configuration folder that holds the per-user copies.
+constexpr char kPerUserFolder[] = "tallymint";
+
+QByteArray Joined(QByteArray folder, QByteArrayView below) {
+  while (folder.endsWith('/')) folder.chop(1);
+  return folder + '/' + below.toByteArray();
+}
+
+// The configuration folder by the XDG base-directory rules, from the
+// environment's own bytes: Qt's lookup decodes them as text, which turns a
+// name that is not UTF-8 into another folder's, and an unset HOME into
+// "/". Empty when there is none.
+QByteArray ConfigHome() {
+  const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+  if (IsAbsolute(configHome)) return configHome;
+  const QByteArray home = qgetenv("HOME");
+  if (IsAbsolute(home)) return Joined(home, ".config");
+  return {};
+}
 
 // The content of the settings file at path; empty for anything that is not
 // a regular file that may be read, or that only another user's link leads to.
@@ -104,17 +123,19 @@ bool SettingsFile::IsInstalledCopy() const {
 }
 
 // Named after the whole settings path, so two installed copies keep apart.
+// Without a configuration folder, the path where it would lie by the
+// environment, which says that HOME decides it: a relative path, which no
+// file is read from or written to.
 QByteArray SettingsFile::PerUserCopyPath() const {
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (config.isEmpty()) return {};
-  return QFile::encodeName(config) + "/tallymint" + path_;
+  const QByteArray config = ConfigHome();
+  return Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config, QByteArray(kPerUserFolder) + path_);
 }
 
 void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField) const {
   QByteArray source = path_;
   if (IsInstalledCopy()) {
     const QByteArray perUser = PerUserCopyPath();
-    if (!perUser.isEmpty() && files::Exists(perUser)) source = perUser;
+    if (IsAbsolute(perUser) && files::Exists(perUser)) source = perUser;
   }
   const ini::Document document(ReadStored(source), kSection, AllKeys());
   for (const Field field : kAllFields) {
@@ -126,7 +147,7 @@ void SettingsFile::Load(const std::function<void(Field, const QString&)>& setFie
 void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
   const bool installed = IsInstalledCopy();
   const QByteArray target = installed ? PerUserCopyPath() : path_;
-  if (!IsAbsolute(target)) throw ESettingsWriteError(target.isEmpty() ? path_ : target);
+  if (!IsAbsolute(target)) throw ESettingsWriteError(target);
   if (installed && !files::MakeFolders(files::FolderOf(target))) throw ESettingsWriteError(target);
 
   const auto update = [&](const std::optional<QByteArray>& present) {

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <filesystem>
+#include <system_error>
 
 #include "settings_test_support.h"
 
@@ -23,6 +25,21 @@ Texts AdminTexts() {
   texts[Index(Field::BuyUnit)] = "500";
   return texts;
 }
+
+void RemoveAll(const QByteArray& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(path.toStdString(), ignored);
+}
+
+// Changes the current folder for as long as it lives.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
+  ~CurrentFolder() { QDir::setCurrent(previous_); }
+
+ private:
+  QString previous_;
+};
 
 class PerUserTest : public SettingsFileTest {
  protected:
@@ -84,6 +101,55 @@ TEST_F(PerUserTest, RootKeepsItsOwnCopyOfAProgramInAFolderThatRootOwns) {
       EXPECT_EQ(StoredAt(beside), Filled("4242"));
       EXPECT_FALSE(LinkStatusOf(perUser).has_value());
     }
+  }
+}
+
+// Qt's own lookup decoded the variables as text: "caf\xE9" came back as
+// "caf\uFFFD", a sibling folder; a relative value made every save fail or
+// land below the current folder; an unset HOME gave "//.config".
+TEST_F(PerUserTest, TheConfigurationFolderIsTakenFromTheEnvironmentsOwnBytesAndOnlyWhenAbsolute) {
+  const NativeFolder notUtf8(dir_.path(), "caf\xE9");
+  ASSERT_TRUE(notUtf8.IsMade());
+  const QByteArray cafe = notUtf8.Path();
+  const QString current = dir_.filePath("current");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("current"));
+  struct Case {
+    const char* name;
+    std::optional<QByteArray> configHome;
+    std::optional<QByteArray> home;
+    QByteArray expected;  // the configuration folder; empty: the save fails
+  };
+  const Case cases[] = {
+      {"a configuration folder that is not UTF-8", cafe + "/config", "/nonexistent", cafe + "/config"},
+      {"a home that is not UTF-8", std::nullopt, cafe, cafe + "/.config"},
+      {"a relative configuration folder", QByteArray("config"), cafe, cafe + "/.config"},
+      {"an empty configuration folder", QByteArray(""), cafe + "/", cafe + "/.config"},
+      {"no home", std::nullopt, std::nullopt, {}},
+      {"a relative home", std::nullopt, QByteArray("home"), {}},
+      {"both relative", QByteArray("config"), QByteArray("home"), {}},
+      {"both empty", QByteArray(""), QByteArray(""), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveAll(cafe + "/config");
+    RemoveAll(cafe + "/.config");
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", c.configHome);
+    environment.Set("HOME", c.home);
+    const CurrentFolder inCurrent(current);
+
+    const auto failure = SaveFailure(Installed(), Filled("4242"));
+    if (c.expected.isEmpty()) {
+      ExpectWriteFailure(failure, "$HOME/.config/tallymint" + QFile::encodeName(beside_));
+      EXPECT_EQ(Load(Installed()), AdminTexts());
+    } else {
+      EXPECT_FALSE(failure.has_value()) << failure->Message();
+      EXPECT_EQ(StoredAt(PerUserPath(c.expected)), Filled("4242"));
+      EXPECT_EQ(Load(Installed()), Filled("4242"));
+    }
+    EXPECT_EQ(Entries(current), QStringList());
+    EXPECT_FALSE(LinkStatusOf(QFile::encodeName(dir_.path()) + "/caf\xEF\xBF\xBD").has_value());
+    EXPECT_EQ(ReadBytes(beside_), kAdminFile);
   }
 }
 

@@ -63,6 +63,11 @@ QString DefaultFieldText(Field field);
 // else the file beside the executable is the only one, and a save that
 // cannot write it fails.
 //
+// The configuration folder is $XDG_CONFIG_HOME, else $HOME/.config, taken
+// from the environment's own bytes; a relative value counts as unset, as
+// the XDG base-directory rules say. With neither, loading reads the
+// administrator's file and saving fails.
+//
 // A link at the path is followed only when the running user or root owns
 // it, and only regular files are read or written: another user's link, a
 // FIFO or a device loads the defaults and fails to save.
