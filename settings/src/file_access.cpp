@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QList>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <chrono>
@@ -208,6 +209,17 @@ std::optional<bool> RewritePresent(const QByteArray& path, const Update& update)
   return false;
 }
 
+QList<QByteArray> NamesOf(QByteArrayView path) {
+  QList<QByteArray> names;
+  for (const QByteArray& name : path.toByteArray().split('/'))
+    if (!name.isEmpty() && name != ".") names << name;
+  return names;
+}
+
+QByteArray Joined(const QByteArray& folder, const QByteArray& name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
 }  // namespace
 
 QByteArray FolderOf(QByteArrayView path) {
@@ -232,8 +244,6 @@ bool IsSameFile(const QByteArray& a, const QByteArray& b) {
          IsSame(first, second);
 }
 
-bool Exists(const QByteArray& path) { return LinkStatusOf(path).has_value(); }
-
 bool IsOwnedByRoot(const QByteArray& path) {
   struct stat status {};
   return ::stat(path.constData(), &status) == 0 && status.st_uid == 0;
@@ -255,16 +265,41 @@ bool MakeFolders(const QByteArray& folder) {
   }
 }
 
-std::optional<QByteArray> FollowTrustedLinks(QByteArray path) {
-  for (int hop = 0; hop <= kMaxLinks; ++hop) {
-    const auto status = LinkStatusOf(path);
-    if (!status || !S_ISLNK(status->st_mode)) return path;
-    if (status->st_uid != ::geteuid() && status->st_uid != 0) return std::nullopt;
-    const QByteArray target = ReadLink(path);
-    if (target.isEmpty()) return std::nullopt;
-    path = target.startsWith('/') ? target : path.first(path.lastIndexOf('/') + 1) + target;
+Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeFolders) {
+  using Kind = Resolved::Kind;
+  // The path taken so far holds no link of its own past the base: each
+  // link met is replaced by its target's names, which are walked in turn.
+  // A ".." is left to the kernel, which knows where it leads.
+  QByteArray walked = base;
+  QList<QByteArray> ahead = NamesOf(below);
+  int links = 0;
+  while (!ahead.isEmpty()) {
+    const QByteArray candidate = Joined(walked, ahead.takeFirst());
+    const bool last = ahead.isEmpty();
+    const auto status = LinkStatusOf(candidate);
+    if (!status) {
+      if (errno != ENOENT) return {Kind::Refused, candidate};
+      if (last) return {Kind::Absent, candidate};
+      if (!makeFolders) return {Kind::Absent, Joined(candidate, ahead.join('/'))};
+      if (::mkdir(candidate.constData(), 0700) != 0) return {Kind::Refused, candidate};
+      walked = candidate;
+      continue;
+    }
+    if (S_ISLNK(status->st_mode)) {
+      if (++links > kMaxLinks) return {Kind::Refused, candidate};
+      if (status->st_uid != ::geteuid() && status->st_uid != 0) return {Kind::Refused, candidate};
+      const QByteArray target = ReadLink(candidate);
+      if (target.isEmpty()) return {Kind::Refused, candidate};
+      if (target.startsWith('/')) walked = "/";
+      ahead = NamesOf(target) + ahead;
+      continue;
+    }
+    if (last) return {Kind::Present, candidate};
+    if (!S_ISDIR(status->st_mode)) return {Kind::Refused, candidate};
+    walked = candidate;
   }
-  return std::nullopt;
+  // Everything below led back to a folder, which is no file.
+  return {Kind::Present, walked};
 }
 
 std::optional<QByteArray> ReadRegularFile(const QByteArray& path) {

@@ -22,9 +22,6 @@ QByteArray ReadLink(const QByteArray& path);
 // Whether both paths name the same file, links followed.
 bool IsSameFile(const QByteArray& a, const QByteArray& b);
 
-// Whether anything, a dangling link included, is at path.
-bool Exists(const QByteArray& path);
-
 // Whether root owns what is at path, links followed.
 bool IsOwnedByRoot(const QByteArray& path);
 
@@ -32,15 +29,32 @@ bool IsOwnedByRoot(const QByteArray& path);
 bool MayWriteFolder(const QByteArray& folder);
 
 // Creates folder and the folders above it that are missing, each private to
-// the running user; true when folder is there afterwards.
+// the running user, following whatever links the path holds; true when
+// folder is there afterwards.
 bool MakeFolders(const QByteArray& folder);
 
-// Where path leads: itself when it is no link (or nothing), else the end of
-// its chain of links. Only links that the running user or root owns are
-// followed, as the kernel's rule for links in shared folders does, so no
-// other user chooses which file is read or rewritten: nullopt for another
-// user's link, or for a chain that does not end.
-std::optional<QByteArray> FollowTrustedLinks(QByteArray path);
+// What a path below a folder leads to.
+struct Resolved {
+  enum class Kind {
+    Refused,  // another user's link on the way, a chain that does not end,
+              // something other than a folder where one must be, or a
+              // folder that could not be made
+    Absent,   // nothing there yet: path is where the file would be
+    Present,  // path is what is there, no link at its end
+  };
+  Kind kind = Kind::Refused;
+  QByteArray path;
+};
+
+// Where `below`, a relative path, leads from the folder `base`, taken one
+// name at a time. A link on the way, whether a folder or the file, and
+// every link its target passes through, is followed only when the running
+// user or root owns it, as the kernel's rule for links in shared folders
+// does, so no other user chooses which file is read or rewritten, nor
+// where a folder of ours leads. The base itself is taken as it stands.
+// With makeFolders the missing folders on the way are made, each private
+// to the running user.
+Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeFolders);
 
 // The content of the regular file at path, which must not be a link;
 // nullopt when there is none, it cannot be read, or it is something else.

@@ -47,13 +47,22 @@ QByteArray ConfigHome() {
   return {};
 }
 
-// The content of the settings file at path; empty for anything that is not
-// a regular file that may be read, or that only another user's link leads to.
+// The file at path where it is the settings path itself: only the link at
+// its end (and those that link leads through) are in question.
+files::Resolved ResolveOwn(const QByteArray& path) {
+  return files::ResolveTrusted(files::FolderOf(path), QByteArrayView(path).sliced(path.lastIndexOf('/') + 1), false);
+}
+
+// The content of a settings file found by ResolveTrusted; empty for
+// anything that is not a regular file that may be read.
+QByteArray ReadResolved(const files::Resolved& resolved) {
+  if (resolved.kind != files::Resolved::Kind::Present) return {};
+  return files::ReadRegularFile(resolved.path).value_or(QByteArray());
+}
+
 QByteArray ReadStored(const QByteArray& path) {
   if (!IsAbsolute(path)) return {};
-  const auto resolved = files::FollowTrustedLinks(path);
-  if (!resolved) return {};
-  return files::ReadRegularFile(*resolved).value_or(QByteArray());
+  return ReadResolved(ResolveOwn(path));
 }
 
 }  // namespace
@@ -122,22 +131,23 @@ bool SettingsFile::IsInstalledCopy() const {
   return underPrefix && (files::IsOwnedByRoot(folder) || !files::MayWriteFolder(folder));
 }
 
-// Named after the whole settings path, so two installed copies keep apart.
-// Without a configuration folder, the path where it would lie by the
-// environment, which says that HOME decides it: a relative path, which no
-// file is read from or written to.
-QByteArray SettingsFile::PerUserCopyPath() const {
-  const QByteArray config = ConfigHome();
-  return Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config, QByteArray(kPerUserFolder) + path_);
+// The per-user copy is named after the whole settings path, so two
+// installed copies keep apart. Another user's link on its way, or a copy
+// that cannot be read, gives the defaults rather than the administrator's
+// file: the user has a copy, just not a usable one.
+QByteArray SettingsFile::ReadForLoad() const {
+  if (!IsAbsolute(path_)) return {};
+  if (IsInstalledCopy()) {
+    if (const QByteArray config = ConfigHome(); !config.isEmpty()) {
+      const files::Resolved perUser = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, false);
+      if (perUser.kind != files::Resolved::Kind::Absent) return ReadResolved(perUser);
+    }
+  }
+  return ReadStored(path_);
 }
 
 void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField) const {
-  QByteArray source = path_;
-  if (IsInstalledCopy()) {
-    const QByteArray perUser = PerUserCopyPath();
-    if (IsAbsolute(perUser) && files::Exists(perUser)) source = perUser;
-  }
-  const ini::Document document(ReadStored(source), kSection, AllKeys());
+  const ini::Document document(ReadForLoad(), kSection, AllKeys());
   for (const Field field : kAllFields) {
     const auto stored = document.StoredValue(KeyOf(field));
     setField(field, stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(field));
@@ -145,10 +155,21 @@ void SettingsFile::Load(const std::function<void(Field, const QString&)>& setFie
 }
 
 void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
+  if (!IsAbsolute(path_)) throw ESettingsWriteError(path_);
   const bool installed = IsInstalledCopy();
-  const QByteArray target = installed ? PerUserCopyPath() : path_;
-  if (!IsAbsolute(target)) throw ESettingsWriteError(target);
-  if (installed && !files::MakeFolders(files::FolderOf(target))) throw ESettingsWriteError(target);
+  QByteArray target = path_;
+  files::Resolved resolved;
+  if (installed) {
+    const QByteArray config = ConfigHome();
+    // Without a configuration folder the message still says where the
+    // file belongs, and that HOME decides it.
+    target = Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config, QByteArray(kPerUserFolder) + path_);
+    if (config.isEmpty() || !files::MakeFolders(config)) throw ESettingsWriteError(target);
+    resolved = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, true);
+  } else {
+    resolved = ResolveOwn(path_);
+  }
+  if (resolved.kind == files::Resolved::Kind::Refused) throw ESettingsWriteError(target);
 
   const auto update = [&](const std::optional<QByteArray>& present) {
     // An installed copy's first save starts from the administrator's file.
@@ -157,8 +178,7 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
     return document.Bytes();
   };
-  const auto resolved = files::FollowTrustedLinks(target);
-  if (!resolved || !files::RewriteRegularFile(*resolved, update)) throw ESettingsWriteError(target);
+  if (!files::RewriteRegularFile(resolved.path, update)) throw ESettingsWriteError(target);
 }
 
 }  // namespace tallymint

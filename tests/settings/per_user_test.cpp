@@ -26,6 +26,8 @@ Texts AdminTexts() {
   return texts;
 }
 
+QByteArray FolderOf(const QByteArray& path) { return path.first(path.lastIndexOf('/')); }
+
 void RemoveAll(const QByteArray& path) {
   std::error_code ignored;
   std::filesystem::remove_all(path.toStdString(), ignored);
@@ -150,6 +152,74 @@ TEST_F(PerUserTest, TheConfigurationFolderIsTakenFromTheEnvironmentsOwnBytesAndO
     EXPECT_EQ(Entries(current), QStringList());
     EXPECT_FALSE(LinkStatusOf(QFile::encodeName(dir_.path()) + "/caf\xEF\xBF\xBD").has_value());
     EXPECT_EQ(ReadBytes(beside_), kAdminFile);
+  }
+}
+
+// Another user's link anywhere from tallymint/ in the configuration folder
+// down to the file would let that user choose where the settings are read
+// from and written to.
+TEST_F(PerUserTest, NoOtherUsersLinkIsFollowedOnTheWayToThePerUserCopy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links to another user";
+  const QByteArray dir = QFile::encodeName(dir_.path());
+  const QByteArray below = "tallymint" + QFile::encodeName(beside_);  // tallymint/tmp/.../tallymint.ini
+  const QByteArray firstBelow = below.first(below.indexOf('/', below.indexOf('/') + 1));  // tallymint/tmp
+  // Trees like the configuration folder's, with a copy of the settings:
+  // another user's, and root's own.
+  const auto makeTree = [&](const QByteArray& name, uid_t owner, const QByteArray& buyUnit) {
+    const QByteArray file = dir + '/' + name + '/' + below;
+    EXPECT_TRUE(QDir().mkpath(QFile::decodeName(FolderOf(file))));
+    WriteBytes(QFile::decodeName(file), "[Data]\nEditBuyUnit=" + buyUnit + "\n");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator((dir + '/' + name).toStdString()))
+      ::lchown(entry.path().c_str(), owner, owner);
+    ::lchown((dir + '/' + name).constData(), owner, owner);
+    return file;
+  };
+  const QByteArray theirs = makeTree("theirs", kNobody, "999");
+  const QByteArray mine = makeTree("mine", 0, "777");
+  const QByteArray theirsBefore = ReadBytes(QFile::decodeName(theirs));
+
+  struct Link {
+    QByteArray at;  // below the configuration folder, or below dir
+    QByteArray target;
+    uid_t owner;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Link> links;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"tallymint/ another user's link", {{"tallymint", dir + "/theirs/tallymint", kNobody}}, false},
+      {"a folder below it another user's link", {{firstBelow, dir + "/theirs/" + firstBelow, kNobody}}, false},
+      {"the file another user's link", {{below, theirs, kNobody}}, false},
+      {"root's link through another user's",
+       {{"tallymint", dir + "/via/tallymint", 0}, {"../via", dir + "/theirs", kNobody}},
+       false},
+      {"root's own link", {{"tallymint", dir + "/mine/tallymint", 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveAll(configHome_);
+    RemoveAll(dir + "/via");
+    ASSERT_EQ(::mkdir(configHome_.constData(), 0700), 0);
+    for (const Link& link : c.links) {
+      const QByteArray at = configHome_ + '/' + link.at;
+      EXPECT_TRUE(QDir().mkpath(QFile::decodeName(FolderOf(at))));
+      ASSERT_EQ(::symlink(link.target.constData(), at.constData()), 0) << at.toStdString();
+      ASSERT_EQ(::lchown(at.constData(), link.owner, link.owner), 0);
+    }
+
+    const auto failure = SaveFailure(Installed(), Filled("4242"));
+    if (c.followed) {
+      EXPECT_FALSE(failure.has_value());
+      EXPECT_EQ(StoredAt(mine), Filled("4242"));
+      EXPECT_EQ(Load(Installed()), Filled("4242"));
+    } else {
+      ExpectWriteFailure(failure, PerUserPath(configHome_));
+      EXPECT_EQ(Load(Installed()), kDefaults);
+    }
+    EXPECT_EQ(ReadBytes(QFile::decodeName(theirs)), theirsBefore);
+    EXPECT_EQ(Entries(QFile::decodeName(FolderOf(theirs))), QStringList{"tallymint.ini"});
   }
 }
 

@@ -68,9 +68,11 @@ QString DefaultFieldText(Field field);
 // the XDG base-directory rules say. With neither, loading reads the
 // administrator's file and saving fails.
 //
-// A link at the path is followed only when the running user or root owns
-// it, and only regular files are read or written: another user's link, a
-// FIFO or a device loads the defaults and fails to save.
+// A link is followed only when the running user or root owns it: at the
+// path itself, and for a per-user copy at every step from the
+// configuration folder's tallymint/ down. Only regular files are read or
+// written: another user's link, a FIFO or a device loads the defaults and
+// fails to save.
 class SettingsFile {
  public:
   explicit SettingsFile(QByteArray path);
@@ -95,7 +97,7 @@ class SettingsFile {
 
  private:
   bool IsInstalledCopy() const;
-  QByteArray PerUserCopyPath() const;
+  QByteArray ReadForLoad() const;
 
   QByteArray path_;
   QList<QByteArray> installPrefixes_;
