@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -29,6 +30,8 @@ constexpr auto kLockRetry = std::chrono::milliseconds(10);
 constexpr int kMaxReopens = 100;
 // Leaves room in a file name for the temporary copy's suffix.
 constexpr qsizetype kMaxTemporaryStem = 200;
+// A read of a file that tells no size starts with this much room.
+constexpr qsizetype kFirstReadRoom = 4096;
 
 class Descriptor {
  public:
@@ -79,20 +82,29 @@ bool IsWritableRegular(const struct stat& status) {
   return S_ISREG(status.st_mode) && (status.st_mode & 0222) != 0;
 }
 
-bool ReadAll(int fd, qsizetype sizeHint, QByteArray& content) {
-  // One byte more than the size, so the end shows without growing.
-  content.resize(sizeHint + 1);
+enum class ReadResult { Read, Failed, TooLarge };
+
+// Reads from fd to its end into content, which never grows past one byte
+// more than `largest`: the size the file tells is a hint, never a promise,
+// and a file that grows while it is read is caught by that one byte.
+ReadResult ReadAll(int fd, qint64 sizeHint, qint64 largest, QByteArray& content) {
+  const qint64 room = std::clamp<qint64>(sizeHint, 0, largest) + 1;
+  content.resize(static_cast<qsizetype>(std::max<qint64>(room, std::min<qint64>(kFirstReadRoom, largest + 1))));
   qsizetype filled = 0;
   for (;;) {
-    if (filled == content.size()) content.resize(content.size() * 2);
+    if (filled == content.size()) {
+      if (filled > largest) return ReadResult::TooLarge;
+      content.resize(static_cast<qsizetype>(std::min<qint64>(qint64{content.size()} * 2, largest + 1)));
+    }
     const ssize_t count = ::read(fd, content.data() + filled, static_cast<size_t>(content.size() - filled));
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return false;
+    if (count < 0) return ReadResult::Failed;
     if (count == 0) break;
     filled += count;
   }
+  if (filled > largest) return ReadResult::TooLarge;
   content.truncate(filled);
-  return true;
+  return ReadResult::Read;
 }
 
 // A write that stops short, a full disk's, is a failed write.
@@ -187,26 +199,38 @@ bool WriteInPlace(int fd, const QByteArray& present, QByteArrayView bytes) {
   return SetLength(fd, bytes.size()) && ::fsync(fd) == 0;
 }
 
+Rewrite Done(bool written) { return {written ? Rewrite::Result::Written : Rewrite::Result::Failed}; }
+Rewrite TooLarge(qint64 size, bool grown) { return {Rewrite::Result::TooLarge, size, grown}; }
+
 // One attempt on the present file; nullopt when another save replaced it
 // while this one waited for the lock, so it must be opened again.
-std::optional<bool> RewritePresent(const QByteArray& path, const Update& update) {
+std::optional<Rewrite> RewritePresent(const QByteArray& path, qint64 largest, const Update& update) {
   Descriptor file = OpenNoFollow(path, O_RDWR);
-  if (!file.IsOpen()) return errno == ENOENT ? std::nullopt : std::optional(false);
+  if (!file.IsOpen()) return errno == ENOENT ? std::nullopt : std::optional(Done(false));
+  const auto opened = StatusOf(file.Get());
+  if (!opened) return Done(false);
+  if (opened->st_size > largest) return TooLarge(opened->st_size, false);
   const bool replaceable = MayWriteFolder(FolderOf(path));
   const bool locked = LockWithin(file.Get(), replaceable ? kBriefLockPatience : kLockPatience);
-  if (!locked && !replaceable) return false;
+  if (!locked && !replaceable) return Done(false);
   const auto present = StatusOf(file.Get());
   const auto atPath = LinkStatusOf(path);
   if (!present || !atPath || !IsSame(*present, *atPath)) return std::nullopt;
+  if (!IsWritableRegular(*present)) return Done(false);
   QByteArray content;
-  if (!IsWritableRegular(*present) || !ReadAll(file.Get(), present->st_size, content)) return false;
-  const QByteArray bytes = update(content);
-  switch (ReplaceWhole(path, &*present, bytes)) {
-    case Outcome::Written: return true;
-    case Outcome::Failed: return false;
-    case Outcome::FolderClosed: return locked && WriteInPlace(file.Get(), content, bytes);
+  switch (ReadAll(file.Get(), present->st_size, largest, content)) {
+    case ReadResult::Read: break;
+    case ReadResult::Failed: return Done(false);
+    case ReadResult::TooLarge: return TooLarge(std::max<qint64>(present->st_size, largest + 1), false);
   }
-  return false;
+  const QByteArray bytes = update(content);
+  if (bytes.size() > largest) return TooLarge(bytes.size(), true);
+  switch (ReplaceWhole(path, &*present, bytes)) {
+    case Outcome::Written: return Done(true);
+    case Outcome::Failed: return Done(false);
+    case Outcome::FolderClosed: return Done(locked && WriteInPlace(file.Get(), content, bytes));
+  }
+  return Done(false);
 }
 
 QList<QByteArray> NamesOf(QByteArrayView path) {
@@ -302,28 +326,33 @@ Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeF
   return {Kind::Present, walked};
 }
 
-std::optional<QByteArray> ReadRegularFile(const QByteArray& path) {
-  // Checked before opening, so no device is ever opened; checked again
-  // after, in case the path changed in between.
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest) {
+  // Checked before opening, so no device is ever opened and no large file
+  // either; checked again after, in case the path changed in between.
   const auto atPath = LinkStatusOf(path);
-  if (!atPath || !S_ISREG(atPath->st_mode)) return std::nullopt;
+  if (!atPath || !S_ISREG(atPath->st_mode) || atPath->st_size > largest) return std::nullopt;
   const Descriptor file = OpenNoFollow(path, O_RDONLY);
   const auto status = file.IsOpen() ? StatusOf(file.Get()) : std::nullopt;
   QByteArray content;
-  if (!status || !S_ISREG(status->st_mode) || !ReadAll(file.Get(), status->st_size, content))
+  if (!status || !S_ISREG(status->st_mode) || status->st_size > largest ||
+      ReadAll(file.Get(), status->st_size, largest, content) != ReadResult::Read)
     return std::nullopt;
   return content;
 }
 
-bool RewriteRegularFile(const QByteArray& path, const Update& update) {
+Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update& update) {
   for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
     const auto atPath = LinkStatusOf(path);
-    if (!atPath && errno == ENOENT)
-      return ReplaceWhole(path, nullptr, update(std::nullopt)) == Outcome::Written;
-    if (!atPath || !IsWritableRegular(*atPath)) return false;
-    if (const auto written = RewritePresent(path, update)) return *written;
+    if (!atPath && errno == ENOENT) {
+      const QByteArray bytes = update(std::nullopt);
+      if (bytes.size() > largest) return TooLarge(bytes.size(), true);
+      return Done(ReplaceWhole(path, nullptr, bytes) == Outcome::Written);
+    }
+    if (!atPath || !IsWritableRegular(*atPath)) return Done(false);
+    if (atPath->st_size > largest) return TooLarge(atPath->st_size, false);
+    if (const auto rewritten = RewritePresent(path, largest, update)) return *rewritten;
   }
-  return false;
+  return Done(false);
 }
 
 }  // namespace tallymint::files

@@ -57,26 +57,38 @@ struct Resolved {
 Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeFolders);
 
 // The content of the regular file at path, which must not be a link;
-// nullopt when there is none, it cannot be read, or it is something else.
-std::optional<QByteArray> ReadRegularFile(const QByteArray& path);
+// nullopt when there is none, it cannot be read, it is something else, or
+// it holds more than `largest` bytes (told by its size before any byte is
+// read, and never more than that read).
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest);
 
 // The new content, from the present one (nullopt when there is no file).
 using Update = std::function<QByteArray(const std::optional<QByteArray>& present)>;
 
+// What a rewrite came to.
+struct Rewrite {
+  enum class Result { Written, Failed, TooLarge };
+  Result result = Result::Failed;
+  qint64 size = 0;     // TooLarge: the present file's size, or the new content's
+  bool grown = false;  // TooLarge: the file is within the limit, the new content is not
+};
+
 // Gives the regular file at path (not a link) the content that update makes
-// of its present content, or creates it. Rewrites of a present file wait for
-// one another through its lock, each reading what the one before wrote; a
-// lock held for seconds is taken for a hostile one, and a rewrite that can
-// replace the file goes ahead without it. The file is replaced whole by
-// renaming a complete copy over it, keeping its mode (and, for root, its
-// owner and group), so that any failure or interruption leaves the previous
-// file. Where the folder forbids new files but the file may be written, it
-// is written in place, as safely as that allows: room for the new length is
-// claimed first, then the whole content written, and only then the length
-// cut, so a full disk changes nothing; an interruption can leave the start
-// of the new content followed by the rest of the old. A file with no write
-// bit, which root could write, is refused. Returns false when the file could
-// not be written as a whole.
-bool RewriteRegularFile(const QByteArray& path, const Update& update);
+// of its present content, or creates it. Neither a present file nor the new
+// content may hold more than `largest` bytes; a larger present file is left
+// unread. Rewrites of a present file wait for one another through its
+// lock, each reading what the one before wrote; a lock held for seconds is
+// taken for a hostile one, and a rewrite that can replace the file goes
+// ahead without it.
+//
+// The file is replaced whole by renaming a complete copy over it, keeping
+// its mode (and, for root, its owner and group), so that any failure or
+// interruption leaves the previous file. Where the folder forbids new files
+// but the file may be written, it is written in place under the lock, as
+// safely as that allows: room for the new length is claimed first, then the whole content written, and
+// only then the length cut, so a full disk changes nothing; an interruption
+// can leave the start of the new content followed by the rest of the old.
+// A file with no write bit, which root could write, is refused.
+Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update& update);
 
 }  // namespace tallymint::files

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
+#include <new>
 #include <optional>
 
 #include "file_access.h"
@@ -54,10 +56,10 @@ files::Resolved ResolveOwn(const QByteArray& path) {
 }
 
 // The content of a settings file found by ResolveTrusted; empty for
-// anything that is not a regular file that may be read.
+// anything that is not a regular file that may be read, or is too large.
 QByteArray ReadResolved(const files::Resolved& resolved) {
   if (resolved.kind != files::Resolved::Kind::Present) return {};
-  return files::ReadRegularFile(resolved.path).value_or(QByteArray());
+  return files::ReadRegularFile(resolved.path, kLargestSettingsFile).value_or(QByteArray());
 }
 
 QByteArray ReadStored(const QByteArray& path) {
@@ -70,6 +72,17 @@ QByteArray ReadStored(const QByteArray& path) {
 ESettingsWriteError::ESettingsWriteError(const QByteArray& path)
     : Failure("ESettingsWriteError",
               QStringLiteral("Unable to write to %1").arg(QFile::decodeName(path)).toStdString()) {}
+
+ESettingsWriteError::ESettingsWriteError(std::string kind, std::string message)
+    : Failure(std::move(kind), std::move(message)) {}
+
+ESettingsTooLarge::ESettingsTooLarge(const QByteArray& path, qint64 size, bool grown)
+    : ESettingsWriteError(
+          "ESettingsTooLarge",
+          QStringLiteral("%1 %2 %3 bytes, larger than the %4 MiB a settings file may have: move it away")
+              .arg(QFile::decodeName(path), grown ? QStringLiteral("would grow to") : QStringLiteral("is"),
+                   QString::number(size), QString::number(kLargestSettingsFile >> 20))
+              .toStdString()) {}
 
 QByteArray RunningExecutablePath() {
   const QByteArray self = "/proc/self/exe";
@@ -147,11 +160,18 @@ QByteArray SettingsFile::ReadForLoad() const {
 }
 
 void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField) const {
-  const ini::Document document(ReadForLoad(), kSection, AllKeys());
-  for (const Field field : kAllFields) {
-    const auto stored = document.StoredValue(KeyOf(field));
-    setField(field, stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(field));
+  std::array<QString, kAllFields.size()> texts;
+  try {
+    const ini::Document document(ReadForLoad(), kSection, AllKeys());
+    for (std::size_t i = 0; i < kAllFields.size(); ++i) {
+      const auto stored = document.StoredValue(KeyOf(kAllFields[i]));
+      texts[i] = stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(kAllFields[i]);
+    }
+  } catch (const std::bad_alloc&) {
+    // The program starts all the same, with what it needs no file for.
+    for (std::size_t i = 0; i < kAllFields.size(); ++i) texts[i] = DefaultFieldText(kAllFields[i]);
   }
+  for (std::size_t i = 0; i < kAllFields.size(); ++i) setField(kAllFields[i], texts[i]);
 }
 
 void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
@@ -178,7 +198,13 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
     return document.Bytes();
   };
-  if (!files::RewriteRegularFile(resolved.path, update)) throw ESettingsWriteError(target);
+  const files::Rewrite rewrite = files::RewriteRegularFile(resolved.path, kLargestSettingsFile, update);
+  switch (rewrite.result) {
+    case files::Rewrite::Result::Written: return;
+    case files::Rewrite::Result::TooLarge: throw ESettingsTooLarge(target, rewrite.size, rewrite.grown);
+    case files::Rewrite::Result::Failed: break;
+  }
+  throw ESettingsWriteError(target);
 }
 
 }  // namespace tallymint

@@ -157,6 +157,12 @@ void ProbeTest::OpenToEveryone(const QString& path) const {
                                               QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
 }
 
+void ProbeTest::GiveToProbeUser(const QString& path) const {
+  if (asRoot_) {
+    EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+  }
+}
+
 std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, const QString& configHome,
                                                 const QString& program) const {
   auto process = std::make_unique<QProcess>();

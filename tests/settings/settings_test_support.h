@@ -98,6 +98,8 @@ class ProbeTest : public SettingsFileTest {
   QString FolderOfProbeUser(const QString& name) const;
   // Lets the probe's user read and write the file.
   void OpenToEveryone(const QString& path) const;
+  // Makes the probe's user the file's owner, as for a file that user made.
+  void GiveToProbeUser(const QString& path) const;
 
   std::unique_ptr<QProcess> StartProbe(const QStringList& arguments, const QString& configHome,
                                        const QString& program = {}) const;

@@ -20,6 +20,24 @@ namespace tallymint {
 class ESettingsWriteError : public Failure {
  public:
   explicit ESettingsWriteError(const QByteArray& path);
+
+ protected:
+  ESettingsWriteError(std::string kind, std::string message);
+};
+
+// The largest settings file: a larger one is never read, so no file makes
+// start-up or close slow or takes the memory. Eleven texts take a few
+// kilobytes; this leaves room for any file a person writes or keeps.
+inline constexpr qint64 kLargestSettingsFile = qint64{16} << 20;
+
+// A save over a file larger than kLargestSettingsFile, or one whose new
+// content would be: "<path> is <size> bytes, larger than the 16 MiB a
+// settings file may have: move it away", or "... would grow to <size>
+// bytes, ...". The file stays as it is; once it is moved away, the next
+// save writes a new one.
+class ESettingsTooLarge : public ESettingsWriteError {
+ public:
+  ESettingsTooLarge(const QByteArray& path, qint64 size, bool grown);
 };
 
 // The running program's file as the kernel knows it (/proc/self/exe), byte
@@ -72,7 +90,7 @@ QString DefaultFieldText(Field field);
 // path itself, and for a per-user copy at every step from the
 // configuration folder's tallymint/ down. Only regular files are read or
 // written: another user's link, a FIFO or a device loads the defaults and
-// fails to save.
+// fails to save, and so does a file larger than kLargestSettingsFile.
 class SettingsFile {
  public:
   explicit SettingsFile(QByteArray path);
@@ -82,7 +100,8 @@ class SettingsFile {
   // to setField before the next is read. A missing file or key gives the
   // default; a stored value comes as stored, cut to its first 2047
   // characters, each byte that is not valid UTF-8 read as U+FFFD. Never
-  // fails, never creates a file.
+  // fails, not even out of memory, which gives the defaults; never creates
+  // a file.
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
   // Writes all eleven keys, each the field's text exactly; other sections,
@@ -92,7 +111,8 @@ class SettingsFile {
   // written in place: a failure such as a full disk still leaves the
   // previous file, but a save killed midway can leave it torn. Raises
   // ESettingsWriteError when the file cannot be written completely,
-  // including a file with no write bit (for root too).
+  // including a file with no write bit (for root too), and
+  // ESettingsTooLarge for a file too large to load.
   void Save(const std::function<QString(Field)>& fieldText) const;
 
  private:
