@@ -26,7 +26,8 @@ constexpr int kMaxLinks = 40;
 constexpr auto kBriefLockPatience = std::chrono::seconds(2);
 constexpr auto kLockPatience = std::chrono::seconds(10);
 constexpr auto kLockRetry = std::chrono::milliseconds(10);
-// Rewrites by other copies that can replace the file under a waiting save.
+// Rewrites by other copies that can replace the file under a waiting save
+// or load.
 constexpr int kMaxReopens = 100;
 // Leaves room in a file name for the temporary copy's suffix.
 constexpr qsizetype kMaxTemporaryStem = 200;
@@ -121,9 +122,10 @@ bool WriteAll(int fd, QByteArrayView bytes, off_t offset) {
 
 bool SetLength(int fd, qsizetype length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }
 
-bool LockWithin(int fd, std::chrono::steady_clock::duration patience) {
+// kind: LOCK_EX for a rewrite, LOCK_SH for a read.
+bool LockWithin(int fd, int kind, std::chrono::steady_clock::duration patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  while (::flock(fd, kind | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) return false;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kLockRetry);
@@ -211,7 +213,7 @@ std::optional<Rewrite> RewritePresent(const QByteArray& path, qint64 largest, co
   if (!opened) return Done(false);
   if (opened->st_size > largest) return TooLarge(opened->st_size, false);
   const bool replaceable = MayWriteFolder(FolderOf(path));
-  const bool locked = LockWithin(file.Get(), replaceable ? kBriefLockPatience : kLockPatience);
+  const bool locked = LockWithin(file.Get(), LOCK_EX, replaceable ? kBriefLockPatience : kLockPatience);
   if (!locked && !replaceable) return Done(false);
   const auto present = StatusOf(file.Get());
   const auto atPath = LinkStatusOf(path);
@@ -327,17 +329,26 @@ Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeF
 }
 
 std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest) {
-  // Checked before opening, so no device is ever opened and no large file
-  // either; checked again after, in case the path changed in between.
-  const auto atPath = LinkStatusOf(path);
-  if (!atPath || !S_ISREG(atPath->st_mode) || atPath->st_size > largest) return std::nullopt;
-  const Descriptor file = OpenNoFollow(path, O_RDONLY);
-  const auto status = file.IsOpen() ? StatusOf(file.Get()) : std::nullopt;
-  QByteArray content;
-  if (!status || !S_ISREG(status->st_mode) || status->st_size > largest ||
-      ReadAll(file.Get(), status->st_size, largest, content) != ReadResult::Read)
-    return std::nullopt;
-  return content;
+  for (int attempt = 0;; ++attempt) {
+    // Checked before opening, so no device is ever opened and no large
+    // file either; checked again after, in case the path changed between.
+    const auto atPath = LinkStatusOf(path);
+    if (!atPath || !S_ISREG(atPath->st_mode) || atPath->st_size > largest) return std::nullopt;
+    const Descriptor file = OpenNoFollow(path, O_RDONLY);
+    const auto opened = file.IsOpen() ? StatusOf(file.Get()) : std::nullopt;
+    if (!opened || !S_ISREG(opened->st_mode) || opened->st_size > largest) return std::nullopt;
+    // A rewrite in place holds the lock while the file is half written; a
+    // whole replacement holds it on the file that it then renames over.
+    const bool locked = LockWithin(file.Get(), LOCK_SH, kBriefLockPatience);
+    if (locked && attempt < kMaxReopens) {
+      const auto now = LinkStatusOf(path);
+      if (!now || !IsSame(*now, *opened)) continue;
+    }
+    const auto status = StatusOf(file.Get());
+    QByteArray content;
+    if (!status || ReadAll(file.Get(), status->st_size, largest, content) != ReadResult::Read) return std::nullopt;
+    return content;
+  }
 }
 
 Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update& update) {

@@ -59,7 +59,9 @@ Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeF
 // The content of the regular file at path, which must not be a link;
 // nullopt when there is none, it cannot be read, it is something else, or
 // it holds more than `largest` bytes (told by its size before any byte is
-// read, and never more than that read).
+// read, and never more than that read). The read waits briefly for a
+// rewrite in progress to end, through the file's lock, and reads the file
+// that the rewrite left; only a lock held longer is read past.
 std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest);
 
 // The new content, from the present one (nullopt when there is no file).

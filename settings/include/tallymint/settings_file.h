@@ -99,9 +99,10 @@ class SettingsFile {
   // Reads the eleven keys of section "Data" in field order and hands each
   // to setField before the next is read. A missing file or key gives the
   // default; a stored value comes as stored, cut to its first 2047
-  // characters, each byte that is not valid UTF-8 read as U+FFFD. Never
-  // fails, not even out of memory, which gives the defaults; never creates
-  // a file.
+  // characters, each byte that is not valid UTF-8 read as U+FFFD. A file
+  // that another copy is rewriting is read once the rewrite is done (after
+  // a brief wait at most). Never fails, not even out of memory, which
+  // gives the defaults; never creates a file.
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
   // Writes all eleven keys, each the field's text exactly; other sections,
