@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QList>
@@ -159,29 +160,78 @@ std::optional<Temporary> CreateBeside(const QByteArray& path, mode_t mode) {
   }
 }
 
-// Only root may give a file to another owner; another user's save makes
-// the file theirs, as any editor's does.
-bool KeepAttributes(int fd, const struct stat& present) {
-  if (::geteuid() == 0 && ::fchown(fd, present.st_uid, present.st_gid) != 0) return false;
+// The buffer for a list of names or a value of an extended attribute, from
+// a call that tells the size it needs when given none; the kernel bounds
+// both to 64 KiB. nullopt when the call fails.
+template <typename Call>
+std::optional<QByteArray> AttributeBytes(const Call& call) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t needed = call(nullptr, 0);
+    if (needed < 0) return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(needed), Qt::Uninitialized);
+    const ssize_t got = call(bytes.data(), static_cast<size_t>(bytes.size()));
+    if (got >= 0) return bytes.first(static_cast<qsizetype>(got));
+    if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew in between
+  }
+  return std::nullopt;
+}
+
+// Gives `to` every extended attribute of `from`: the user's own (user.*),
+// the ACL (system.posix_acl_access) that lets others in, and whatever
+// else the user may read. False when one cannot be copied.
+bool CopyExtendedAttributes(int from, int to) {
+  const auto names = AttributeBytes([&](char* buffer, size_t size) { return ::flistxattr(from, buffer, size); });
+  if (!names) return errno == ENOTSUP;  // a file system without them has none to lose
+  for (const QByteArray& name : names->split('\0')) {
+    if (name.isEmpty()) continue;
+    const auto value = AttributeBytes(
+        [&](char* buffer, size_t size) { return ::fgetxattr(from, name.constData(), buffer, size); });
+    if (!value) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return false;
+    }
+    if (::fsetxattr(to, name.constData(), value->constData(), static_cast<size_t>(value->size()), 0) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Only root may give a file to another owner. Anyone else keeps the group
+// where the group is one of theirs, so a file shared through its group
+// stays shared.
+bool KeepOwnerAndMode(int fd, const struct stat& present) {
+  if (::geteuid() == 0) {
+    if (::fchown(fd, present.st_uid, present.st_gid) != 0) return false;
+  } else if (::fchown(fd, static_cast<uid_t>(-1), present.st_gid) != 0 && errno != EPERM) {
+    return false;
+  }
   return ::fchmod(fd, present.st_mode & 07777) == 0;
 }
 
-enum class Outcome { Written, Failed, FolderClosed };
+// The file that a copy is to replace: open, and its status.
+struct Present {
+  int fd;
+  struct stat status;
+};
+
+enum class Outcome { Written, Failed, FolderClosed, AttributesLost };
 
 // Writes a complete copy beside path and renames it over the file. Without
 // a present file the copy is created with the usual mode for new files;
 // with one it stays private until it has that file's mode.
-Outcome ReplaceWhole(const QByteArray& path, const struct stat* present, QByteArrayView bytes) {
+Outcome ReplaceWhole(const QByteArray& path, const Present* present, QByteArrayView bytes) {
   std::optional<Temporary> temporary = CreateBeside(path, present ? 0600 : 0666);
   if (!temporary) return errno == EACCES || errno == EPERM ? Outcome::FolderClosed : Outcome::Failed;
   const int fd = temporary->file.Get();
-  const bool complete = WriteAll(fd, bytes, 0) && (!present || KeepAttributes(fd, *present)) &&
-                        ::fsync(fd) == 0 && temporary->file.Close() &&
-                        ::rename(temporary->path.constData(), path.constData()) == 0;
-  if (!complete) {
+  const auto discard = [&](Outcome outcome) {
     ::unlink(temporary->path.constData());
-    return Outcome::Failed;
-  }
+    return outcome;
+  };
+  if (!WriteAll(fd, bytes, 0) || (present && !KeepOwnerAndMode(fd, present->status))) return discard(Outcome::Failed);
+  if (present && !CopyExtendedAttributes(present->fd, fd)) return discard(Outcome::AttributesLost);
+  const bool complete = ::fsync(fd) == 0 && temporary->file.Close() &&
+                        ::rename(temporary->path.constData(), path.constData()) == 0;
+  if (!complete) return discard(Outcome::Failed);
   SyncFolder(FolderOf(path));
   return Outcome::Written;
 }
@@ -204,6 +254,14 @@ bool WriteInPlace(int fd, const QByteArray& present, QByteArrayView bytes) {
 Rewrite Done(bool written) { return {written ? Rewrite::Result::Written : Rewrite::Result::Failed}; }
 Rewrite TooLarge(qint64 size, bool grown) { return {Rewrite::Result::TooLarge, size, grown}; }
 
+// Whether a copy renamed over the file cannot stand for it: the folder
+// forbids new files, the file has other names that would keep the old
+// content, or it belongs to another user and would become the saver's.
+bool MustWriteInPlace(const QByteArray& path, const struct stat& status) {
+  return !MayWriteFolder(FolderOf(path)) || status.st_nlink > 1 ||
+         (::geteuid() != 0 && status.st_uid != ::geteuid());
+}
+
 // One attempt on the present file; nullopt when another save replaced it
 // while this one waited for the lock, so it must be opened again.
 std::optional<Rewrite> RewritePresent(const QByteArray& path, qint64 largest, const Update& update) {
@@ -212,12 +270,13 @@ std::optional<Rewrite> RewritePresent(const QByteArray& path, qint64 largest, co
   const auto opened = StatusOf(file.Get());
   if (!opened) return Done(false);
   if (opened->st_size > largest) return TooLarge(opened->st_size, false);
-  const bool replaceable = MayWriteFolder(FolderOf(path));
-  const bool locked = LockWithin(file.Get(), LOCK_EX, replaceable ? kBriefLockPatience : kLockPatience);
-  if (!locked && !replaceable) return Done(false);
+  const bool locked =
+      LockWithin(file.Get(), LOCK_EX, MustWriteInPlace(path, *opened) ? kLockPatience : kBriefLockPatience);
   const auto present = StatusOf(file.Get());
   const auto atPath = LinkStatusOf(path);
   if (!present || !atPath || !IsSame(*present, *atPath)) return std::nullopt;
+  const bool inPlace = MustWriteInPlace(path, *present);
+  if (!locked && inPlace) return Done(false);
   if (!IsWritableRegular(*present)) return Done(false);
   QByteArray content;
   switch (ReadAll(file.Get(), present->st_size, largest, content)) {
@@ -227,10 +286,13 @@ std::optional<Rewrite> RewritePresent(const QByteArray& path, qint64 largest, co
   }
   const QByteArray bytes = update(content);
   if (bytes.size() > largest) return TooLarge(bytes.size(), true);
-  switch (ReplaceWhole(path, &*present, bytes)) {
+  if (inPlace) return Done(WriteInPlace(file.Get(), content, bytes));
+  const Present source{file.Get(), *present};
+  switch (ReplaceWhole(path, &source, bytes)) {
     case Outcome::Written: return Done(true);
     case Outcome::Failed: return Done(false);
-    case Outcome::FolderClosed: return Done(locked && WriteInPlace(file.Get(), content, bytes));
+    case Outcome::FolderClosed:
+    case Outcome::AttributesLost: return Done(locked && WriteInPlace(file.Get(), content, bytes));
   }
   return Done(false);
 }

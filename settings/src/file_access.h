@@ -83,11 +83,15 @@ struct Rewrite {
 // taken for a hostile one, and a rewrite that can replace the file goes
 // ahead without it.
 //
-// The file is replaced whole by renaming a complete copy over it, keeping
-// its mode (and, for root, its owner and group), so that any failure or
-// interruption leaves the previous file. Where the folder forbids new files
-// but the file may be written, it is written in place under the lock, as
-// safely as that allows: room for the new length is claimed first, then the whole content written, and
+// The file is replaced whole by renaming a complete copy over it, so that
+// any failure or interruption leaves the previous file. The copy gets the
+// file's mode, its group where the user may set it (root: its owner and
+// group) and all its extended attributes, its ACL among them. Where a copy
+// cannot stand for the file, it is written in place under the lock, as
+// safely as that allows: when the folder forbids new files, when the file
+// has other names (hard links), when it belongs to another user (a rename
+// would make it the saver's), or when an attribute cannot be copied. Room
+// for the new length is claimed first, then the whole content written, and
 // only then the length cut, so a full disk changes nothing; an interruption
 // can leave the start of the new content followed by the rest of the old.
 // A file with no write bit, which root could write, is refused.

@@ -1,5 +1,6 @@
 #include "settings_test_support.h"
 
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -163,6 +164,15 @@ void ProbeTest::GiveToProbeUser(const QString& path) const {
   }
 }
 
+std::optional<QByteArray> ProbeTest::Attribute(const QString& path, const char* name) {
+  const QByteArray native = QFile::encodeName(path);
+  const ssize_t size = ::lgetxattr(native.constData(), name, nullptr, 0);
+  if (size < 0) return std::nullopt;
+  QByteArray value(size, '\0');
+  if (::lgetxattr(native.constData(), name, value.data(), static_cast<size_t>(value.size())) != size) return std::nullopt;
+  return value;
+}
+
 std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, const QString& configHome,
                                                 const QString& program) const {
   auto process = std::make_unique<QProcess>();
@@ -172,8 +182,9 @@ std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, co
   process->setWorkingDirectory(dir_.path());
   const QString probe = program.isEmpty() ? probe_ : program;
   if (asRoot_) {
+    const QString groups = probeGroup_.isEmpty() ? QStringLiteral("--clear-groups") : "--groups=" + probeGroup_;
     process->start("setpriv", QStringList{"--reuid=" + QString::number(kNobody),
-                                          "--regid=" + QString::number(kNobody), "--clear-groups", probe} +
+                                          "--regid=" + QString::number(kNobody), groups, probe} +
                                   arguments);
   } else {
     process->start(probe, arguments);

@@ -101,6 +101,9 @@ class ProbeTest : public SettingsFileTest {
   // Makes the probe's user the file's owner, as for a file that user made.
   void GiveToProbeUser(const QString& path) const;
 
+  // The file's extended attribute, nullopt when it has none by that name.
+  static std::optional<QByteArray> Attribute(const QString& path, const char* name);
+
   std::unique_ptr<QProcess> StartProbe(const QStringList& arguments, const QString& configHome,
                                        const QString& program = {}) const;
   std::optional<Outcome> RunProbe(const QStringList& arguments, const QString& configHome = {},
@@ -110,6 +113,9 @@ class ProbeTest : public SettingsFileTest {
   static Texts TextsOf(const Outcome& outcome);
 
   bool asRoot_ = false;
+  // A group that the probe's user is a member of besides its own, as a
+  // number; none when empty.
+  QString probeGroup_;
   QString probe_;
   QString configHome_;
   QStringList locked_;

@@ -40,13 +40,14 @@ bool HoldsOpen(qint64 pid, const QString& path) {
 
 class UnprivilegedSaveTest : public ProbeTest {
  protected:
-  // A settings file that the probe's user may write, in a folder that the
-  // user may write (so the file is replaced whole) or not (written in place).
+  // A settings file of the probe's user, in a folder that the user may
+  // write (so the file is replaced whole) or not (written in place).
   QString FileInFolder(const QString& name, bool folderLocked, const QByteArray& content) {
     const QString folder = FolderOfProbeUser(name);
     const QString path = folder + "/tallymint.ini";
     WriteBytes(path, content);
     OpenToEveryone(path);
+    GiveToProbeUser(path);
     if (folderLocked) Lock(folder);
     return path;
   }
