@@ -1,5 +1,6 @@
 #include "file_access.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +33,8 @@ constexpr auto kLockRetry = std::chrono::milliseconds(10);
 constexpr int kMaxReopens = 100;
 // Leaves room in a file name for the temporary copy's suffix.
 constexpr qsizetype kMaxTemporaryStem = 200;
+// The temporary copy's suffix: a random 64-bit number in base 36.
+constexpr int kTemporaryBase = 36;
 // A read of a file that tells no size starts with this much room.
 constexpr qsizetype kFirstReadRoom = 4096;
 
@@ -147,17 +150,78 @@ struct Temporary {
   QByteArray path;
 };
 
-// A new hidden file beside path, to be renamed over it once complete.
+// The hidden name of a temporary copy of the file named `name`, without
+// its suffix.
+QByteArray TemporaryStem(QByteArrayView name) {
+  return '.' + name.first(std::min(name.size(), kMaxTemporaryStem)).toByteArray() + '.';
+}
+
+// Whether text is a suffix that CreateBeside makes: a 64-bit number as
+// QByteArray::number writes it in base 36, lower case, no leading zero.
+bool IsTemporarySuffix(QByteArrayView text) {
+  bool ok = false;
+  const qulonglong number = text.toULongLong(&ok, kTemporaryBase);
+  return ok && QByteArray::number(number, kTemporaryBase) == text;
+}
+
+// A new hidden file beside path, to be renamed over it once complete. It is
+// locked for as long as it is in use, which tells a later save's clean-up
+// that it is no leftover; a clean-up that takes the name in the moment
+// before the lock is seen afterwards, and another name is tried.
 std::optional<Temporary> CreateBeside(const QByteArray& path, mode_t mode) {
   const qsizetype nameStart = path.lastIndexOf('/') + 1;
-  const QByteArray stem = path.first(nameStart) + '.' + path.sliced(nameStart).left(kMaxTemporaryStem) + '.';
-  for (;;) {
-    const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+  const QByteArray stem = path.first(nameStart) + TemporaryStem(QByteArrayView(path).sliced(nameStart));
+  for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
+    const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate64(), kTemporaryBase);
     constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     Descriptor file(::open(candidate.constData(), kNewOnly, mode));
-    if (file.IsOpen()) return Temporary{std::move(file), candidate};
-    if (errno != EEXIST) return std::nullopt;
+    if (!file.IsOpen()) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    // Where the file system has no locks, no clean-up can take one either.
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
+    const auto created = StatusOf(file.Get());
+    const auto named = LinkStatusOf(candidate);
+    if (created && named && IsSame(*created, *named)) return Temporary{std::move(file), candidate};
   }
+  errno = EEXIST;
+  return std::nullopt;
+}
+
+// Removes the temporary copies of path that a save killed before its
+// rename left behind. Each must be a regular file of the running user with
+// a name of exactly the copies' form, and unlocked: a save in progress
+// holds its copy's lock, and a killed one's lock went with it.
+void RemoveStaleTemporaries(const QByteArray& path) {
+  const QByteArray folder = FolderOf(path);
+  const int folderFd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return;
+  DIR* const listing = ::fdopendir(folderFd);
+  if (listing == nullptr) {
+    ::close(folderFd);
+    return;
+  }
+  const QByteArray stem = TemporaryStem(QByteArrayView(path).sliced(path.lastIndexOf('/') + 1));
+  QList<QByteArray> leftovers;
+  while (const dirent* entry = ::readdir(listing)) {
+    const QByteArrayView name(entry->d_name);
+    if (name.startsWith(stem) && IsTemporarySuffix(name.sliced(stem.size()))) leftovers << name.toByteArray();
+  }
+  for (const QByteArray& name : leftovers) {
+    struct stat named {};
+    if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != ::geteuid())
+      continue;
+    const Descriptor file(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen() || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the file that was locked, not a new one by the same name.
+    const auto locked = StatusOf(file.Get());
+    struct stat now {};
+    if (locked && ::fstatat(folderFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && IsSame(*locked, now))
+      ::unlinkat(folderFd, name.constData(), 0);
+  }
+  ::closedir(listing);
 }
 
 // The buffer for a list of names or a value of an extended attribute, from
@@ -229,6 +293,9 @@ Outcome ReplaceWhole(const QByteArray& path, const Present* present, QByteArrayV
   };
   if (!WriteAll(fd, bytes, 0) || (present && !KeepOwnerAndMode(fd, present->status))) return discard(Outcome::Failed);
   if (present && !CopyExtendedAttributes(present->fd, fd)) return discard(Outcome::AttributesLost);
+  // Holds the copy's lock past the close below, which must be checked,
+  // until the rename is done.
+  const Descriptor lockKeeper(::dup(fd));
   const bool complete = ::fsync(fd) == 0 && temporary->file.Close() &&
                         ::rename(temporary->path.constData(), path.constData()) == 0;
   if (!complete) return discard(Outcome::Failed);
@@ -414,6 +481,7 @@ std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest
 }
 
 Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update& update) {
+  if (MayWriteFolder(FolderOf(path))) RemoveStaleTemporaries(path);
   for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
     const auto atPath = LinkStatusOf(path);
     if (!atPath && errno == ENOENT) {

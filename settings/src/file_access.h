@@ -95,6 +95,10 @@ struct Rewrite {
 // only then the length cut, so a full disk changes nothing; an interruption
 // can leave the start of the new content followed by the rest of the old.
 // A file with no write bit, which root could write, is refused.
+//
+// Before writing, the hidden copies that an interrupted rewrite of this
+// file left beside it are removed: only the running user's, only names of
+// exactly the copies' form, and only those no rewrite still holds.
 Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update& update);
 
 }  // namespace tallymint::files
