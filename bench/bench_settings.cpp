@@ -1,23 +1,35 @@
-// Loading and saving a settings file of 100 MB of short lines ("k=1"), all
-// inside section "Data" and none of them a field's key, so that every key
-// is looked for to the end of the file and every key added after its last
-// line. For each: the time of one load or save, and peak_rss_MiB, the
-// highest resident memory of the process while it ran (Qt and the benchmark
-// themselves included; the file costs the rest).
+// Loading and saving a settings file of the largest size that is read
+// (kLargestSettingsFile, 16 MiB) of short lines ("k=1"), all inside section
+// "Data" and none of them a field's key, so that every key is looked for to
+// the end of the file. The save adds all eleven keys, so it is made over a
+// file that far below the largest size, or it would be refused. And the
+// same for a file of 200 GiB (a hole, which costs no disk), which is never
+// read: its load gives the defaults and its save fails at once. For each:
+// the time of one load or save, and peak_rss_MiB, the highest resident
+// memory of the process while it ran (Qt and the benchmark themselves
+// included; the file costs the rest).
 //
-// The goal: 100 MB of short lines loaded or saved in under 5 s and 500 MB.
+// The goal: start-up and close within a second whatever the file, so a
+// load or save at the largest size well under that, and one of the huge
+// file about as quick as of a small one.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "tallymint/settings_file.h"
 
 namespace {
 
-constexpr qsizetype kFileBytes = qsizetype{100} << 20;
+constexpr qint64 kFileBytes = tallymint::kLargestSettingsFile;
+// What a save adds to a file that holds none of the keys: eleven lines of
+// the defaults' texts.
+constexpr qint64 kRoomForTheKeys = 256;
+constexpr qint64 kHugeFileBytes = qint64{200} << 30;
 
 // The high-water mark of resident memory, which the kernel lets a process
 // reset, so that each benchmark sees its own peak.
@@ -38,15 +50,20 @@ class PeakMemory {
 };
 
 // The file is written a megabyte at a time, so making it costs the
-// benchmark's memory nothing.
+// benchmark's memory nothing; past the largest size it is a hole.
 class ShortLinesFile {
  public:
-  ShortLinesFile() : path_(QFile::encodeName(folder_.filePath(QStringLiteral("tallymint.ini")))) {
+  explicit ShortLinesFile(qint64 size)
+      : path_(QFile::encodeName(folder_.filePath(QStringLiteral("tallymint.ini")))) {
     QFile file(QFile::decodeName(path_));
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write("[Data]\n");
     const QByteArray block = QByteArray("k=1\n").repeated(qsizetype{1} << 18);
-    for (qsizetype written = 0; written < kFileBytes; written += block.size()) file.write(block);
+    const qint64 written = std::min(size, kFileBytes);
+    while (file.size() + block.size() <= written) file.write(block);
+    file.write(QByteArray("k=1\n").repeated((written - file.size()) / 4));
+    file.write(QByteArray(written - file.size(), '\n'));
+    file.resize(size);
   }
   const QByteArray& Path() const { return path_; }
 
@@ -55,35 +72,65 @@ class ShortLinesFile {
   QByteArray path_;
 };
 
-const ShortLinesFile& File() {
-  static const auto file = std::make_unique<ShortLinesFile>();
+const ShortLinesFile& LargestFile() {
+  static const auto file = std::make_unique<ShortLinesFile>(kFileBytes);
   return *file;
 }
 
-void Report(benchmark::State& state) {
-  state.counters["peak_rss_MiB"] = PeakMemory::MiB();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFileBytes);
+// Saved again and again: it must stay within the largest size.
+const ShortLinesFile& SavedFile() {
+  static const auto file = std::make_unique<ShortLinesFile>(kFileBytes - kRoomForTheKeys);
+  return *file;
 }
 
-void BM_LoadShortLines(benchmark::State& state) {
-  const tallymint::SettingsFile file(File().Path());
+const ShortLinesFile& HugeFile() {
+  static const auto file = std::make_unique<ShortLinesFile>(kHugeFileBytes);
+  return *file;
+}
+
+void Report(benchmark::State& state, qint64 fileBytes) {
+  state.counters["peak_rss_MiB"] = PeakMemory::MiB();
+  state.counters["file_MiB"] = static_cast<double>(fileBytes) / (1 << 20);
+}
+
+void Load(benchmark::State& state, const ShortLinesFile& source, qint64 fileBytes) {
+  const tallymint::SettingsFile file(source.Path());
   PeakMemory::Reset();
   for (auto _ : state) {
     int fields = 0;
     file.Load([&](tallymint::Field, const QString&) { ++fields; });
     benchmark::DoNotOptimize(fields);
   }
-  Report(state);
+  Report(state, fileBytes);
 }
-BENCHMARK(BM_LoadShortLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_SaveShortLines(benchmark::State& state) {
-  const tallymint::SettingsFile file(File().Path());
+void BM_LoadLargestFile(benchmark::State& state) { Load(state, LargestFile(), kFileBytes); }
+BENCHMARK(BM_LoadLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_SaveLargestFile(benchmark::State& state) {
+  const tallymint::SettingsFile file(SavedFile().Path());
   PeakMemory::Reset();
   for (auto _ : state) file.Save([](tallymint::Field field) { return tallymint::DefaultFieldText(field); });
-  Report(state);
+  Report(state, kFileBytes - kRoomForTheKeys);
 }
-BENCHMARK(BM_SaveShortLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SaveLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_LoadHugeFile(benchmark::State& state) { Load(state, HugeFile(), kHugeFileBytes); }
+BENCHMARK(BM_LoadHugeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_SaveHugeFile(benchmark::State& state) {
+  const tallymint::SettingsFile file(HugeFile().Path());
+  PeakMemory::Reset();
+  for (auto _ : state) {
+    try {
+      file.Save([](tallymint::Field field) { return tallymint::DefaultFieldText(field); });
+      state.SkipWithError("the save over a file past the largest size succeeded");
+    } catch (const tallymint::ESettingsTooLarge&) {
+    }
+  }
+  Report(state, kHugeFileBytes);
+}
+BENCHMARK(BM_SaveHugeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -22,44 +22,83 @@ QByteArray ReadLink(const QByteArray& path);
 // Whether both paths name the same file, links followed.
 bool IsSameFile(const QByteArray& a, const QByteArray& b);
 
-// Whether anything, a dangling link included, is at path.
-bool Exists(const QByteArray& path);
+// Whether root owns what is at path, links followed.
+bool IsOwnedByRoot(const QByteArray& path);
 
 // Whether the running user may create files in folder.
 bool MayWriteFolder(const QByteArray& folder);
 
 // Creates folder and the folders above it that are missing, each private to
-// the running user; true when folder is there afterwards.
+// the running user, following whatever links the path holds; true when
+// folder is there afterwards.
 bool MakeFolders(const QByteArray& folder);
 
-// Where path leads: itself when it is no link (or nothing), else the end of
-// its chain of links. Only links that the running user or root owns are
-// followed, as the kernel's rule for links in shared folders does, so no
-// other user chooses which file is read or rewritten: nullopt for another
-// user's link, or for a chain that does not end.
-std::optional<QByteArray> FollowTrustedLinks(QByteArray path);
+// What a path below a folder leads to.
+struct Resolved {
+  enum class Kind {
+    Refused,  // another user's link on the way, a chain that does not end,
+              // something other than a folder where one must be, or a
+              // folder that could not be made
+    Absent,   // nothing there yet: path is where the file would be
+    Present,  // path is what is there, no link at its end
+  };
+  Kind kind = Kind::Refused;
+  QByteArray path;
+};
+
+// Where `below`, a relative path, leads from the folder `base`, taken one
+// name at a time. A link on the way, whether a folder or the file, and
+// every link its target passes through, is followed only when the running
+// user or root owns it, as the kernel's rule for links in shared folders
+// does, so no other user chooses which file is read or rewritten, nor
+// where a folder of ours leads. The base itself is taken as it stands.
+// With makeFolders the missing folders on the way are made, each private
+// to the running user.
+Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeFolders);
 
 // The content of the regular file at path, which must not be a link;
-// nullopt when there is none, it cannot be read, or it is something else.
-std::optional<QByteArray> ReadRegularFile(const QByteArray& path);
+// nullopt when there is none, it cannot be read, it is something else, or
+// it holds more than `largest` bytes (told by its size before any byte is
+// read, and never more than that read). The read waits briefly for a
+// rewrite in progress to end, through the file's lock, and reads the file
+// that the rewrite left; only a lock held longer is read past.
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest);
 
 // The new content, from the present one (nullopt when there is no file).
 using Update = std::function<QByteArray(const std::optional<QByteArray>& present)>;
 
+// What a rewrite came to.
+struct Rewrite {
+  enum class Result { Written, Failed, TooLarge };
+  Result result = Result::Failed;
+  qint64 size = 0;     // TooLarge: the present file's size, or the new content's
+  bool grown = false;  // TooLarge: the file is within the limit, the new content is not
+};
+
 // Gives the regular file at path (not a link) the content that update makes
-// of its present content, or creates it. Rewrites of a present file wait for
-// one another through its lock, each reading what the one before wrote; a
-// lock held for seconds is taken for a hostile one, and a rewrite that can
-// replace the file goes ahead without it. The file is replaced whole by
-// renaming a complete copy over it, keeping its mode (and, for root, its
-// owner and group), so that any failure or interruption leaves the previous
-// file. Where the folder forbids new files but the file may be written, it
-// is written in place, as safely as that allows: room for the new length is
-// claimed first, then the whole content written, and only then the length
-// cut, so a full disk changes nothing; an interruption can leave the start
-// of the new content followed by the rest of the old. A file with no write
-// bit, which root could write, is refused. Returns false when the file could
-// not be written as a whole.
-bool RewriteRegularFile(const QByteArray& path, const Update& update);
+// of its present content, or creates it. Neither a present file nor the new
+// content may hold more than `largest` bytes; a larger present file is left
+// unread. Rewrites of a present file wait for one another through its
+// lock, each reading what the one before wrote; a lock held for seconds is
+// taken for a hostile one, and a rewrite that can replace the file goes
+// ahead without it.
+//
+// The file is replaced whole by renaming a complete copy over it, so that
+// any failure or interruption leaves the previous file. The copy gets the
+// file's mode, its group where the user may set it (root: its owner and
+// group) and all its extended attributes, its ACL among them. Where a copy
+// cannot stand for the file, it is written in place under the lock, as
+// safely as that allows: when the folder forbids new files, when the file
+// has other names (hard links), when it belongs to another user (a rename
+// would make it the saver's), or when an attribute cannot be copied. Room
+// for the new length is claimed first, then the whole content written, and
+// only then the length cut, so a full disk changes nothing; an interruption
+// can leave the start of the new content followed by the rest of the old.
+// A file with no write bit, which root could write, is refused.
+//
+// Before writing, the hidden copies that an interrupted rewrite of this
+// file left beside it are removed: only the running user's, only names of
+// exactly the copies' form, and only those no rewrite still holds.
+Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update& update);
 
 }  // namespace tallymint::files

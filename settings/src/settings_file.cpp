@@ -1,12 +1,14 @@
 #include "tallymint/settings_file.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <algorithm>
+#include <array>
+#include <new>
 #include <optional>
 
 #include "file_access.h"
 #include "ini_document.h"
+#include "tallymint/text.h"
 
 namespace tallymint {
 namespace {
@@ -27,13 +29,42 @@ QList<QByteArray> AllKeys() {
 
 bool IsAbsolute(QByteArrayView path) { return path.startsWith('/'); }
 
-// The content of the settings file at path; empty for anything that is not
-// a regular file that may be read, or that only another user's link leads to.
+// The folder in each configuration folder that holds the per-user copies.
+constexpr char kPerUserFolder[] = "tallymint";
+
+QByteArray Joined(QByteArray folder, QByteArrayView below) {
+  while (folder.endsWith('/')) folder.chop(1);
+  return folder + '/' + below.toByteArray();
+}
+
+// The configuration folder by the XDG base-directory rules, from the
+// environment's own bytes: Qt's lookup decodes them as text, which turns a
+// name that is not UTF-8 into another folder's, and an unset HOME into
+// "/". Empty when there is none.
+QByteArray ConfigHome() {
+  const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+  if (IsAbsolute(configHome)) return configHome;
+  const QByteArray home = qgetenv("HOME");
+  if (IsAbsolute(home)) return Joined(home, ".config");
+  return {};
+}
+
+// The file at path where it is the settings path itself: only the link at
+// its end (and those that link leads through) are in question.
+files::Resolved ResolveOwn(const QByteArray& path) {
+  return files::ResolveTrusted(files::FolderOf(path), QByteArrayView(path).sliced(path.lastIndexOf('/') + 1), false);
+}
+
+// The content of a settings file found by ResolveTrusted; empty for
+// anything that is not a regular file that may be read, or is too large.
+QByteArray ReadResolved(const files::Resolved& resolved) {
+  if (resolved.kind != files::Resolved::Kind::Present) return {};
+  return files::ReadRegularFile(resolved.path, kLargestSettingsFile).value_or(QByteArray());
+}
+
 QByteArray ReadStored(const QByteArray& path) {
   if (!IsAbsolute(path)) return {};
-  const auto resolved = files::FollowTrustedLinks(path);
-  if (!resolved) return {};
-  return files::ReadRegularFile(*resolved).value_or(QByteArray());
+  return ReadResolved(ResolveOwn(path));
 }
 
 }  // namespace
@@ -41,6 +72,17 @@ QByteArray ReadStored(const QByteArray& path) {
 ESettingsWriteError::ESettingsWriteError(const QByteArray& path)
     : Failure("ESettingsWriteError",
               QStringLiteral("Unable to write to %1").arg(QFile::decodeName(path)).toStdString()) {}
+
+ESettingsWriteError::ESettingsWriteError(std::string kind, std::string message)
+    : Failure(std::move(kind), std::move(message)) {}
+
+ESettingsTooLarge::ESettingsTooLarge(const QByteArray& path, qint64 size, bool grown)
+    : ESettingsWriteError(
+          "ESettingsTooLarge",
+          QStringLiteral("%1 %2 %3 bytes, larger than the %4 MiB a settings file may have: move it away")
+              .arg(QFile::decodeName(path), grown ? QStringLiteral("would grow to") : QStringLiteral("is"),
+                   QString::number(size), QString::number(kLargestSettingsFile >> 20))
+              .toStdString()) {}
 
 QByteArray RunningExecutablePath() {
   const QByteArray self = "/proc/self/exe";
@@ -72,7 +114,9 @@ QString DefaultFieldText(Field field) {
   switch (field) {
     case Field::BuyCom:
     case Field::SellCom:
-      return QStringLiteral("0.2");
+      // Written as the commands write numbers, so that they read it back
+      // whatever the decimal separator.
+      return QString::fromStdString(FormatPrice(Extended{2} / 10));
     case Field::BuyTax:
     case Field::SellTax:
       return QStringLiteral("7");
@@ -88,40 +132,64 @@ SettingsFile::SettingsFile(QByteArray path, QList<QByteArray> installPrefixes)
 
 // Where only the administrator may write, as in a system-wide install, the
 // desktops this program was first written for redirect a program's writes to
-// a copy per user; this does the same, for the settings file alone.
+// a copy per user; this does the same, for the settings file alone. Root
+// may write everywhere, so a folder that root owns counts as the
+// administrator's whoever runs the program: otherwise root's run would make
+// root's texts every user's starting point.
 bool SettingsFile::IsInstalledCopy() const {
   const QByteArray folder = files::FolderOf(path_);
   const QByteArray within = folder + '/';
   const bool underPrefix = std::any_of(installPrefixes_.begin(), installPrefixes_.end(),
                                        [&](const QByteArray& prefix) { return within.startsWith(prefix); });
-  return underPrefix && !files::MayWriteFolder(folder);
+  return underPrefix && (files::IsOwnedByRoot(folder) || !files::MayWriteFolder(folder));
 }
 
-// Named after the whole settings path, so two installed copies keep apart.
-QByteArray SettingsFile::PerUserCopyPath() const {
-  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (config.isEmpty()) return {};
-  return QFile::encodeName(config) + "/tallymint" + path_;
+// The per-user copy is named after the whole settings path, so two
+// installed copies keep apart. Another user's link on its way, or a copy
+// that cannot be read, gives the defaults rather than the administrator's
+// file: the user has a copy, just not a usable one.
+QByteArray SettingsFile::ReadForLoad() const {
+  if (!IsAbsolute(path_)) return {};
+  if (IsInstalledCopy()) {
+    if (const QByteArray config = ConfigHome(); !config.isEmpty()) {
+      const files::Resolved perUser = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, false);
+      if (perUser.kind != files::Resolved::Kind::Absent) return ReadResolved(perUser);
+    }
+  }
+  return ReadStored(path_);
 }
 
 void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField) const {
-  QByteArray source = path_;
-  if (IsInstalledCopy()) {
-    const QByteArray perUser = PerUserCopyPath();
-    if (!perUser.isEmpty() && files::Exists(perUser)) source = perUser;
+  std::array<QString, kAllFields.size()> texts;
+  try {
+    const ini::Document document(ReadForLoad(), kSection, AllKeys());
+    for (std::size_t i = 0; i < kAllFields.size(); ++i) {
+      const auto stored = document.StoredValue(KeyOf(kAllFields[i]));
+      texts[i] = stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(kAllFields[i]);
+    }
+  } catch (const std::bad_alloc&) {
+    // The program starts all the same, with what it needs no file for.
+    for (std::size_t i = 0; i < kAllFields.size(); ++i) texts[i] = DefaultFieldText(kAllFields[i]);
   }
-  const ini::Document document(ReadStored(source), kSection, AllKeys());
-  for (const Field field : kAllFields) {
-    const auto stored = document.StoredValue(KeyOf(field));
-    setField(field, stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(field));
-  }
+  for (std::size_t i = 0; i < kAllFields.size(); ++i) setField(kAllFields[i], texts[i]);
 }
 
 void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
+  if (!IsAbsolute(path_)) throw ESettingsWriteError(path_);
   const bool installed = IsInstalledCopy();
-  const QByteArray target = installed ? PerUserCopyPath() : path_;
-  if (!IsAbsolute(target)) throw ESettingsWriteError(target.isEmpty() ? path_ : target);
-  if (installed && !files::MakeFolders(files::FolderOf(target))) throw ESettingsWriteError(target);
+  QByteArray target = path_;
+  files::Resolved resolved;
+  if (installed) {
+    const QByteArray config = ConfigHome();
+    // Without a configuration folder the message still says where the
+    // file belongs, and that HOME decides it.
+    target = Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config, QByteArray(kPerUserFolder) + path_);
+    if (config.isEmpty() || !files::MakeFolders(config)) throw ESettingsWriteError(target);
+    resolved = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, true);
+  } else {
+    resolved = ResolveOwn(path_);
+  }
+  if (resolved.kind == files::Resolved::Kind::Refused) throw ESettingsWriteError(target);
 
   const auto update = [&](const std::optional<QByteArray>& present) {
     // An installed copy's first save starts from the administrator's file.
@@ -130,8 +198,13 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
     return document.Bytes();
   };
-  const auto resolved = files::FollowTrustedLinks(target);
-  if (!resolved || !files::RewriteRegularFile(*resolved, update)) throw ESettingsWriteError(target);
+  const files::Rewrite rewrite = files::RewriteRegularFile(resolved.path, kLargestSettingsFile, update);
+  switch (rewrite.result) {
+    case files::Rewrite::Result::Written: return;
+    case files::Rewrite::Result::TooLarge: throw ESettingsTooLarge(target, rewrite.size, rewrite.grown);
+    case files::Rewrite::Result::Failed: break;
+  }
+  throw ESettingsWriteError(target);
 }
 
 }  // namespace tallymint

@@ -3,6 +3,7 @@
 // may hang the program, lose the file or have another file rewritten.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -116,6 +117,56 @@ TEST_F(HostileFileTest, SomethingOtherThanARegularFileFailsTheSaveAndStaysAsItWa
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(c.isKind(status->st_mode));
   }
+}
+
+// A save killed between writing its hidden copy and renaming it over the
+// file leaves the copy behind, and every such kill another. A later save
+// removes them: only regular files of the running user, named exactly as
+// the copies are (a dot, the file's name, a dot, a 64-bit number in base
+// 36), and none that a save in progress still holds locked.
+TEST_F(HostileFileTest, ASaveRemovesOnlyTheCopiesThatInterruptedSavesLeft) {
+  WriteBytes(path_, "[Data]\nEditBuyUnit=1\n");
+  struct Case {
+    QByteArray name;
+    bool removed;
+  };
+  const Case plainFiles[] = {
+      {".tallymint.ini.k", true},
+      {".tallymint.ini." + QByteArray::number(Q_UINT64_C(0xFFFFFFFFFFFFFFFF), 36), true},
+      {".tallymint.ini.0k", false},              // not as the number is written
+      {".tallymint.ini.K", false},
+      {".tallymint.ini.3w5e11264sgsg", false},   // past 64 bits
+      {".tallymint.ini.", false},
+      {".tallymint.ini.k.bak", false},
+      {".tallymint.ini.k~", false},
+      {".other.ini.k", false},
+      {"tallymint.ini.k", false},
+      {"..tallymint.ini.k", false},
+  };
+  for (const Case& c : plainFiles) WriteBytes(QFile::decodeName(Native(c.name)), "left over");
+  // A save in progress holds its copy locked.
+  const QByteArray inUse = Native(".tallymint.ini.inuse");
+  WriteBytes(QFile::decodeName(inUse), "being written");
+  const int holder = ::open(inUse.constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  ASSERT_EQ(::symlink("tallymint.ini", Native(".tallymint.ini.link").constData()), 0);
+  ASSERT_EQ(::mkdir(Native(".tallymint.ini.folder").constData(), 0755), 0);
+  const bool asRoot = ::geteuid() == 0;
+  if (asRoot) {
+    WriteBytes(dir_.filePath(".tallymint.ini.theirs"), "another user's");
+    ASSERT_EQ(::chown(Native(".tallymint.ini.theirs").constData(), kNobody, kNobody), 0);
+  }
+
+  Save(path_, kOrdinary);
+  ::close(holder);
+  EXPECT_EQ(Load(path_), kOrdinary);
+  QStringList kept{"tallymint.ini", ".tallymint.ini.inuse", ".tallymint.ini.link", ".tallymint.ini.folder"};
+  if (asRoot) kept << ".tallymint.ini.theirs";
+  for (const Case& c : plainFiles)
+    if (!c.removed) kept << QString::fromLatin1(c.name);
+  kept.sort();
+  EXPECT_EQ(Entries(dir_.path()), kept);
 }
 
 // The save used to find out about a full disk only after the file had

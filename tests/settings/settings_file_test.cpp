@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "settings_test_support.h"
+#include "tallymint/text.h"
 
 namespace tallymint {
 namespace {
@@ -63,6 +64,38 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaultsInOrderAndCreatesNothing) {
     }
   }
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+}
+
+// Under a decimal comma the commands refuse "0.2", so a fresh start there
+// failed at the first click; the defaults must be numbers that the
+// commands read. A stored text stays as it was written.
+TEST_F(SettingsFileTest, DefaultsAreWrittenWithTheCurrentDecimalSeparator) {
+  WriteBytes(path_, "[Data]\nEditSellCom=0.157\n");
+  const QString missing = dir_.filePath("missing.ini");
+  const Separators saved = CurrentSeparators();
+  struct Case {
+    Separators separators;
+    const char* commission;
+  };
+  const Case cases[] = {
+      {{U'.', U','}, "0.2"},
+      {{U',', U'.'}, "0,2"},
+      {{U'\u066B', U'\u066C'}, "0\u066B2"},  // Arabic, a separator of two UTF-8 bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commission);
+    SetSeparators(c.separators);
+    const QString commission = QString::fromUtf8(c.commission);
+    Texts fresh = kDefaults;
+    fresh[Index(Field::BuyCom)] = fresh[Index(Field::SellCom)] = commission;
+    EXPECT_EQ(Load(missing), fresh);
+    EXPECT_EQ(ParseNumber(commission.toStdString()), Extended{2} / 10);
+
+    Texts stored = fresh;
+    stored[Index(Field::SellCom)] = "0.157";
+    EXPECT_EQ(Load(path_), stored);
+  }
+  SetSeparators(saved);
 }
 
 // Loading the buy quantity copies it to the sell side, as typing does; the

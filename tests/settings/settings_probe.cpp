@@ -6,6 +6,10 @@
 //                                        standard output
 //   settings_probe load PATH [PREFIX...] prints the eleven loaded texts, one
 //                                        a line
+//   settings_probe load-in-little-memory PATH
+//                                        the same with only a few MiB of
+//                                        address space to spare; exit 3 where
+//                                        a sanitizer rules that out
 //   settings_probe exe [--delete-self]   prints RunningExecutablePath(), after
 //                                        removing its own file when asked
 // PREFIX... stands in for the install prefixes /usr/ and /opt/.
@@ -33,6 +37,24 @@ void BoundMemory() {
 #endif
 }
 
+// Leaves the process a few MiB more address space than it holds now, so
+// that reading a file of more than that fails for want of memory.
+bool LeaveLittleMemory() {
+#ifdef __SANITIZE_ADDRESS__
+  return false;
+#else
+  constexpr rlim_t kSpareBytes = rlim_t{4} << 20;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  const bool read = statm != nullptr && std::fscanf(statm, "%lu", &pages) == 1;
+  if (statm != nullptr) std::fclose(statm);
+  if (!read) return false;
+  const rlim_t bytes = rlim_t{pages} * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + kSpareBytes;
+  const rlimit limit{bytes, bytes};
+  return setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+}
+
 void Print(const QByteArray& bytes) {
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
@@ -53,9 +75,19 @@ int Save(const SettingsFile& file, const QString& text) {
   return 0;
 }
 
+void PrintLoaded(const SettingsFile& file) {
+  file.Load([](Field, const QString& text) { Print(text.toUtf8() + '\n'); });
+}
+
 int Load(const SettingsFile& file) {
   BoundMemory();
-  file.Load([](Field, const QString& text) { Print(text.toUtf8() + '\n'); });
+  PrintLoaded(file);
+  return 0;
+}
+
+int LoadInLittleMemory(const SettingsFile& file) {
+  if (!LeaveLittleMemory()) return 3;
+  PrintLoaded(file);
   return 0;
 }
 
@@ -76,5 +108,6 @@ int main(int argc, char** argv) {
   if (command == "save" && arguments.size() >= 3)
     return Save(FileOf(arguments, 3), QString::fromUtf8(arguments[2]));
   if (command == "load" && arguments.size() >= 2) return Load(FileOf(arguments, 2));
+  if (command == "load-in-little-memory" && arguments.size() == 2) return LoadInLittleMemory(FileOf(arguments, 2));
   return 1;
 }

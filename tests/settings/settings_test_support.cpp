@@ -1,6 +1,9 @@
 #include "settings_test_support.h"
 
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +97,26 @@ QStringList Entries(const QString& folder) {
                                 QDir::Name);
 }
 
+ScopedEnvironment::~ScopedEnvironment() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second) {
+      ::setenv(it->first, it->second->constData(), 1);
+    } else {
+      ::unsetenv(it->first);
+    }
+  }
+}
+
+void ScopedEnvironment::Set(const char* name, const std::optional<QByteArray>& value) {
+  const char* present = std::getenv(name);
+  saved_.emplace_back(name, present ? std::optional<QByteArray>(present) : std::nullopt);
+  if (value) {
+    ::setenv(name, value->constData(), 1);
+  } else {
+    ::unsetenv(name);
+  }
+}
+
 void ProbeTest::SetUp() {
   SettingsFileTest::SetUp();
   asRoot_ = ::geteuid() == 0;
@@ -135,6 +158,21 @@ void ProbeTest::OpenToEveryone(const QString& path) const {
                                               QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
 }
 
+void ProbeTest::GiveToProbeUser(const QString& path) const {
+  if (asRoot_) {
+    EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+  }
+}
+
+std::optional<QByteArray> ProbeTest::Attribute(const QString& path, const char* name) {
+  const QByteArray native = QFile::encodeName(path);
+  const ssize_t size = ::lgetxattr(native.constData(), name, nullptr, 0);
+  if (size < 0) return std::nullopt;
+  QByteArray value(size, '\0');
+  if (::lgetxattr(native.constData(), name, value.data(), static_cast<size_t>(value.size())) != size) return std::nullopt;
+  return value;
+}
+
 std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, const QString& configHome,
                                                 const QString& program) const {
   auto process = std::make_unique<QProcess>();
@@ -144,8 +182,9 @@ std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, co
   process->setWorkingDirectory(dir_.path());
   const QString probe = program.isEmpty() ? probe_ : program;
   if (asRoot_) {
+    const QString groups = probeGroup_.isEmpty() ? QStringLiteral("--clear-groups") : "--groups=" + probeGroup_;
     process->start("setpriv", QStringList{"--reuid=" + QString::number(kNobody),
-                                          "--regid=" + QString::number(kNobody), "--clear-groups", probe} +
+                                          "--regid=" + QString::number(kNobody), groups, probe} +
                                   arguments);
   } else {
     process->start(probe, arguments);

@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "native_folder.h"
 #include "print_qstring.h"
@@ -53,6 +55,21 @@ mode_t ModeOf(const QString& path);
 // Every name in the folder, hidden ones included.
 QStringList Entries(const QString& folder);
 
+// Sets or unsets environment variables for as long as it lives, by their
+// bytes, which need not be UTF-8.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment();
+  // nullopt unsets the variable.
+  void Set(const char* name, const std::optional<QByteArray>& value);
+
+ private:
+  std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
+
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
@@ -81,6 +98,11 @@ class ProbeTest : public SettingsFileTest {
   QString FolderOfProbeUser(const QString& name) const;
   // Lets the probe's user read and write the file.
   void OpenToEveryone(const QString& path) const;
+  // Makes the probe's user the file's owner, as for a file that user made.
+  void GiveToProbeUser(const QString& path) const;
+
+  // The file's extended attribute, nullopt when it has none by that name.
+  static std::optional<QByteArray> Attribute(const QString& path, const char* name);
 
   std::unique_ptr<QProcess> StartProbe(const QStringList& arguments, const QString& configHome,
                                        const QString& program = {}) const;
@@ -91,6 +113,9 @@ class ProbeTest : public SettingsFileTest {
   static Texts TextsOf(const Outcome& outcome);
 
   bool asRoot_ = false;
+  // A group that the probe's user is a member of besides its own, as a
+  // number; none when empty.
+  QString probeGroup_;
   QString probe_;
   QString configHome_;
   QStringList locked_;

@@ -40,13 +40,14 @@ bool HoldsOpen(qint64 pid, const QString& path) {
 
 class UnprivilegedSaveTest : public ProbeTest {
  protected:
-  // A settings file that the probe's user may write, in a folder that the
-  // user may write (so the file is replaced whole) or not (written in place).
+  // A settings file of the probe's user, in a folder that the user may
+  // write (so the file is replaced whole) or not (written in place).
   QString FileInFolder(const QString& name, bool folderLocked, const QByteArray& content) {
     const QString folder = FolderOfProbeUser(name);
     const QString path = folder + "/tallymint.ini";
     WriteBytes(path, content);
     OpenToEveryone(path);
+    GiveToProbeUser(path);
     if (folderLocked) Lock(folder);
     return path;
   }
@@ -116,6 +117,58 @@ TEST_F(UnprivilegedSaveTest, SavesWaitForEachOtherAndKeepWhatTheOtherWrote) {
     EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
     EXPECT_EQ(Load(path), Filled("4242"));
     EXPECT_TRUE(ReadBytes(path).contains("[Other]\nadded=by the first copy\n"));
+  }
+}
+
+// A load while another copy rewrites the file: in place, the file is half
+// written for a moment, and a load once read it so, with values cut or
+// mixed. The load waits for the rewrite's lock and reads what it wrote, a
+// whole replacement's new file included; a lock held past a brief wait is
+// taken for a stuck one, and the file is read without it.
+TEST_F(UnprivilegedSaveTest, ALoadWaitsForARewriteInProgressAndReadsWhatItWrote) {
+  enum class Rewrite { InPlace, ReplacedWhole, NeverEnds };
+  struct Case {
+    const char* name;
+    Rewrite rewrite;
+  };
+  const Case cases[] = {
+      {"written in place", Rewrite::InPlace},
+      {"replaced whole", Rewrite::ReplacedWhole},
+      {"lock held past the wait", Rewrite::NeverEnds},
+  };
+  const QByteArray before = "[Data]\nEditBuyUnit=1\n";
+  QByteArray after = "[Data]\n";
+  for (const Field field : kAllFields) after += KeyOf(field).toLatin1() + "=4242\n";
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = FileInFolder(QString::number(++number), false, before);
+    const QByteArray native = QFile::encodeName(path);
+    const int writer = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+    const auto load = StartProbe({"load", path}, {});
+    ASSERT_TRUE(load->waitForStarted());
+    const bool waiting = WaitUntil([&] { return HoldsOpen(load->processId(), path); });
+    if (c.rewrite == Rewrite::InPlace) {
+      EXPECT_EQ(::pwrite(writer, after.constData(), static_cast<size_t>(after.size()), 0), after.size());
+    } else if (c.rewrite == Rewrite::ReplacedWhole) {
+      const QString copy = path + ".new";
+      WriteBytes(copy, after);
+      OpenToEveryone(copy);
+      EXPECT_EQ(::rename(QFile::encodeName(copy).constData(), native.constData()), 0);
+    }
+    std::optional<Outcome> outcome;
+    if (c.rewrite == Rewrite::NeverEnds) outcome = Finish(*load);
+    ::close(writer);
+    if (c.rewrite != Rewrite::NeverEnds) outcome = Finish(*load);
+
+    ASSERT_TRUE(waiting) << "the load never opened the file";
+    ASSERT_TRUE(outcome.has_value()) << "the load did not end";
+    Texts expected = kDefaults;
+    expected[Index(Field::BuyUnit)] = "1";
+    EXPECT_EQ(TextsOf(*outcome), c.rewrite == Rewrite::NeverEnds ? expected : Filled("4242"));
   }
 }
 

@@ -20,6 +20,24 @@ namespace tallymint {
 class ESettingsWriteError : public Failure {
  public:
   explicit ESettingsWriteError(const QByteArray& path);
+
+ protected:
+  ESettingsWriteError(std::string kind, std::string message);
+};
+
+// The largest settings file: a larger one is never read, so no file makes
+// start-up or close slow or takes the memory. Eleven texts take a few
+// kilobytes; this leaves room for any file a person writes or keeps.
+inline constexpr qint64 kLargestSettingsFile = qint64{16} << 20;
+
+// A save over a file larger than kLargestSettingsFile, or one whose new
+// content would be: "<path> is <size> bytes, larger than the 16 MiB a
+// settings file may have: move it away", or "... would grow to <size>
+// bytes, ...". The file stays as it is; once it is moved away, the next
+// save writes a new one.
+class ESettingsTooLarge : public ESettingsWriteError {
+ public:
+  ESettingsTooLarge(const QByteArray& path, qint64 size, bool grown);
 };
 
 // The running program's file as the kernel knows it (/proc/self/exe), byte
@@ -43,25 +61,36 @@ QByteArray SettingsPathFor(QByteArrayView exePath, QByteArrayView extension);
 // idle caret lay the whole text out again.
 inline constexpr qsizetype kLongestFieldText = 2047;
 
-// The text a field gets when the file holds nothing for it.
+// The text a field gets when the file holds nothing for it, written with
+// the current decimal separator (CurrentSeparators()), so that the commands
+// read it: "0.2" or, under a decimal comma, "0,2".
 QString DefaultFieldText(Field field);
 
 // The settings file at one path, for one load or one save. The path must be
 // absolute: a relative one loads the defaults and fails to save, so the
 // settings never land in whatever the current folder is.
 //
-// A copy installed where the user may not write (a folder under one of the
-// install prefixes, /usr/ and /opt/ unless a test gives others) keeps each
-// user's settings in that user's configuration folder, under
-// tallymint/<the settings path>: loading reads that copy when there is one,
-// else the file beside the executable (an administrator's defaults), and
-// saving writes that copy, starting from the administrator's file the first
-// time. Everywhere else the file beside the executable is the only one, and
-// a save that cannot write it fails.
+// A copy installed under one of the install prefixes (/usr/ and /opt/
+// unless a test gives others), in a folder that the user may not write or
+// that root owns, keeps each user's settings in that user's configuration
+// folder, under tallymint/<the settings path>: root's too, so that root's
+// run never rewrites the file that every user starts from. Loading reads
+// that copy when there is one, else the file beside the executable (an
+// administrator's defaults, placed there by hand), and saving writes that
+// copy, starting from the administrator's file the first time. Everywhere
+// else the file beside the executable is the only one, and a save that
+// cannot write it fails.
 //
-// A link at the path is followed only when the running user or root owns
-// it, and only regular files are read or written: another user's link, a
-// FIFO or a device loads the defaults and fails to save.
+// The configuration folder is $XDG_CONFIG_HOME, else $HOME/.config, taken
+// from the environment's own bytes; a relative value counts as unset, as
+// the XDG base-directory rules say. With neither, loading reads the
+// administrator's file and saving fails.
+//
+// A link is followed only when the running user or root owns it: at the
+// path itself, and for a per-user copy at every step from the
+// configuration folder's tallymint/ down. Only regular files are read or
+// written: another user's link, a FIFO or a device loads the defaults and
+// fails to save, and so does a file larger than kLargestSettingsFile.
 class SettingsFile {
  public:
   explicit SettingsFile(QByteArray path);
@@ -70,23 +99,27 @@ class SettingsFile {
   // Reads the eleven keys of section "Data" in field order and hands each
   // to setField before the next is read. A missing file or key gives the
   // default; a stored value comes as stored, cut to its first 2047
-  // characters, each byte that is not valid UTF-8 read as U+FFFD. Never
-  // fails, never creates a file.
+  // characters, each byte that is not valid UTF-8 read as U+FFFD. A file
+  // that another copy is rewriting is read once the rewrite is done (after
+  // a brief wait at most). Never fails, not even out of memory, which
+  // gives the defaults; never creates a file.
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
   // Writes all eleven keys, each the field's text exactly; other sections,
   // keys and comments stay byte for byte. The file is replaced whole by
-  // renaming, so a failed or interrupted save leaves the previous file.
-  // Where the folder forbids new files but the file may be written, it is
-  // written in place: a failure such as a full disk still leaves the
-  // previous file, but a save killed midway can leave it torn. Raises
-  // ESettingsWriteError when the file cannot be written completely,
-  // including a file with no write bit (for root too).
+  // renaming, keeping its mode, group, ACL and other extended attributes,
+  // so a failed or interrupted save leaves the previous file. Where a new
+  // file cannot stand for the old one (the folder forbids new files, the
+  // file has other names, or it is another user's) it is written in place:
+  // a failure such as a full disk still leaves the previous file, but a
+  // save killed midway can leave it torn. Raises ESettingsWriteError when
+  // the file cannot be written completely, including a file with no write
+  // bit (for root too), and ESettingsTooLarge for a file too large to load.
   void Save(const std::function<QString(Field)>& fieldText) const;
 
  private:
   bool IsInstalledCopy() const;
-  QByteArray PerUserCopyPath() const;
+  QByteArray ReadForLoad() const;
 
   QByteArray path_;
   QList<QByteArray> installPrefixes_;
