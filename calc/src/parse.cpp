@@ -16,10 +16,18 @@ namespace tallymint {
 namespace {
 
 // Set by SetSeparators, read by every conversion; the texts are kept
-// encoded so that no conversion encodes them again.
-Separators currentSeparators;
-std::string decimalText = ".";
-std::string thousandsText = ",";
+// encoded so that no conversion encodes them again. Made on first use, so
+// that a conversion during another file's static initialisation finds them.
+struct SeparatorState {
+  Separators separators;
+  std::string decimalText = ".";
+  std::string thousandsText = ",";
+};
+
+SeparatorState& State() {
+  static SeparatorState state;
+  return state;
+}
 
 // A Unicode scalar value: no surrogate, nothing beyond U+10FFFF.
 bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
@@ -161,8 +169,8 @@ int TakeExponent(Scanner& scanner) {
 
 namespace detail {
 
-const std::string& DecimalSeparatorText() { return decimalText; }
-const std::string& ThousandsSeparatorText() { return thousandsText; }
+const std::string& DecimalSeparatorText() { return State().decimalText; }
+const std::string& ThousandsSeparatorText() { return State().thousandsText; }
 
 // The mantissa is not empty when it holds a digit or the decimal separator.
 std::optional<NumberText> ScanNumber(std::string_view text) {
@@ -195,13 +203,14 @@ bool AreUsableSeparators(Separators separators) {
 
 bool SetSeparators(Separators separators) {
   if (!AreUsableSeparators(separators)) return false;
-  currentSeparators = separators;
-  decimalText = EncodeUtf8(separators.decimal);
-  thousandsText = EncodeUtf8(separators.thousands);
+  SeparatorState& state = State();
+  state.separators = separators;
+  state.decimalText = EncodeUtf8(separators.decimal);
+  state.thousandsText = EncodeUtf8(separators.thousands);
   return true;
 }
 
-Separators CurrentSeparators() { return currentSeparators; }
+Separators CurrentSeparators() { return State().separators; }
 
 Extended ParseNumber(std::string_view text) {
   const std::optional<detail::NumberText> number = detail::ScanNumber(text);

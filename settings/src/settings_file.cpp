@@ -110,20 +110,7 @@ QByteArray SettingsPathFor(QByteArrayView exePath, QByteArrayView extension) {
   return (keepWhole ? exePath : exePath.chopped(extension.size())).toByteArray() + kSettingsSuffix;
 }
 
-QString DefaultFieldText(Field field) {
-  switch (field) {
-    case Field::BuyCom:
-    case Field::SellCom:
-      // Written as the commands write numbers, so that they read it back
-      // whatever the decimal separator.
-      return QString::fromStdString(FormatPrice(Extended{2} / 10));
-    case Field::BuyTax:
-    case Field::SellTax:
-      return QStringLiteral("7");
-    default:
-      return QStringLiteral("0");
-  }
-}
+QString DefaultFieldText(Field field) { return QString::fromStdString(DefaultText(field)); }
 
 SettingsFile::SettingsFile(QByteArray path) : SettingsFile(std::move(path), {"/usr/", "/opt/"}) {}
 

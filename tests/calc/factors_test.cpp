@@ -182,7 +182,7 @@ TEST_F(CalcTest, FieldDefaultsAreWrittenWithTheCurrentSeparator) {
   EXPECT_EQ(DefaultText(Field::SellTax), "7");
   MemoryFields fresh;
   for (const Field field : kAllFields) fresh.Set(field, DefaultText(field));
-  EXPECT_NO_THROW(FindZero(fresh)) << "the defaults are numbers to the commands";
+  EXPECT_NO_THROW(FindProfit(fresh)) << "the defaults are numbers to the commands";
 }
 
 TEST(Fields, Names) {

@@ -20,8 +20,8 @@ namespace {
 
 const QByteArray kAdminFile = "; the administrator's defaults\n[Data]\nEditBuyUnit=500\n";
 
-Texts AdminTexts() {
-  Texts texts = kDefaults;
+FieldTexts AdminTexts() {
+  FieldTexts texts = kDefaults;
   texts[Index(Field::BuyUnit)] = "500";
   return texts;
 }
@@ -59,7 +59,7 @@ class PerUserTest : public SettingsFileTest {
     return configHome + "/tallymint" + QFile::encodeName(beside_);
   }
   // The texts in the file at the path (bytes), read as a portable file.
-  static Texts StoredAt(const QByteArray& path) { return Load(SettingsFile(path)); }
+  static FieldTexts StoredAt(const QByteArray& path) { return Load(SettingsFile(path)); }
 
   const QString programFolder_ = dir_.filePath("usr/bin");
   const QString beside_ = programFolder_ + "/tallymint.ini";
@@ -170,8 +170,8 @@ TEST_F(PerUserTest, NoOtherUsersLinkIsFollowedOnTheWayToThePerUserCopy) {
     EXPECT_TRUE(QDir().mkpath(QFile::decodeName(FolderOf(file))));
     WriteBytes(QFile::decodeName(file), "[Data]\nEditBuyUnit=" + buyUnit + "\n");
     for (const auto& entry : std::filesystem::recursive_directory_iterator((dir + '/' + name).toStdString()))
-      ::lchown(entry.path().c_str(), owner, owner);
-    ::lchown((dir + '/' + name).constData(), owner, owner);
+      EXPECT_EQ(::lchown(entry.path().c_str(), owner, owner), 0) << entry.path();
+    EXPECT_EQ(::lchown((dir + '/' + name).constData(), owner, owner), 0);
     return file;
   };
   const QByteArray theirs = makeTree("theirs", kNobody, "999");

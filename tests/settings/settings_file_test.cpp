@@ -86,12 +86,12 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenWithTheCurrentDecimalSeparator) {
     SCOPED_TRACE(c.commission);
     SetSeparators(c.separators);
     const QString commission = QString::fromUtf8(c.commission);
-    Texts fresh = kDefaults;
+    FieldTexts fresh = kDefaults;
     fresh[Index(Field::BuyCom)] = fresh[Index(Field::SellCom)] = commission;
     EXPECT_EQ(Load(missing), fresh);
     EXPECT_EQ(ParseNumber(commission.toStdString()), Extended{2} / 10);
 
-    Texts stored = fresh;
+    FieldTexts stored = fresh;
     stored[Index(Field::SellCom)] = "0.157";
     EXPECT_EQ(Load(path_), stored);
   }
@@ -103,18 +103,18 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenWithTheCurrentDecimalSeparator) {
 // default.
 TEST_F(SettingsFileTest, BuyQuantityOnlyFileLeavesTheSellQuantityItsDefault) {
   WriteBytes(path_, "[Data]\nEditBuyUnit=100\n");
-  Texts window = kOrdinary;
+  FieldTexts window = kOrdinary;
   SettingsFile(QFile::encodeName(path_)).Load([&](Field field, const QString& text) {
     window[Index(field)] = text;
     if (field == Field::BuyUnit) window[Index(Field::SellUnit)] = text;
   });
-  Texts expected = kDefaults;
+  FieldTexts expected = kDefaults;
   expected[Index(Field::BuyUnit)] = "100";
   EXPECT_EQ(window, expected);
 }
 
 TEST_F(SettingsFileTest, EveryFieldRoundTripsExactlyAndResavesTheSameBytes) {
-  const Texts texts = {
+  const FieldTexts texts = {
       "1000",
       "ราคา ๑๒.๕๐ บาท",
       "  0.2  ",
@@ -163,7 +163,7 @@ TEST_F(SettingsFileTest, AwkwardTextsRoundTripExactly) {
   std::size_t slot = 0;
   for (const QString& text : texts) {
     SCOPED_TRACE(text.toStdString());
-    Texts stored = kOrdinary;
+    FieldTexts stored = kOrdinary;
     stored[slot++ % stored.size()] = text;
     Save(path_, stored);
     EXPECT_EQ(Load(path_), stored);
@@ -203,7 +203,7 @@ TEST_F(SettingsFileTest, HandWrittenFileLoadsAsWrittenAndKeepsEveryOtherLine) {
   for (const Variant& variant : variants) {
     SCOPED_TRACE(variant.name);
     WriteBytes(path_, join(variant, before));
-    Texts expected = kDefaults;
+    FieldTexts expected = kDefaults;
     expected[Index(Field::BuyUnit)] = "1000";
     expected[Index(Field::BuyTotal)] = "10,021.40";
     expected[Index(Field::SellPrice)] = "  12.50  ";
@@ -311,7 +311,7 @@ TEST_F(SettingsFileTest, ResavingAValueThatIsNotUtf8KeepsItsReplacementsAndEvery
 
 TEST_F(SettingsFileTest, ALoneCarriageReturnEndsALineAndEndsTheLinesAdded) {
   WriteBytes(path_, "; old style\r[Data]\rEditBuyUnit=5\rEditSellUnit = 6\r[Tail]\rz=1");
-  Texts expected = kDefaults;
+  FieldTexts expected = kDefaults;
   expected[Index(Field::BuyUnit)] = "5";
   expected[Index(Field::SellUnit)] = "6";
   EXPECT_EQ(Load(path_), expected);

@@ -23,29 +23,34 @@ QString KeyOf(Field field) {
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-Texts Filled(const QString& text) {
-  Texts texts;
+FieldTexts Filled(const QString& text) {
+  FieldTexts texts;
   texts.fill(text);
   return texts;
 }
 
-const Texts kDefaults = {"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0"};
-const Texts kOrdinary = {"1000", "12.5", "0.2", "7", "12,526.75", "1000",
+// The field table's defaults, whose texts the engine's tests hold to.
+const FieldTexts kDefaults = [] {
+  FieldTexts texts;
+  for (const Field field : kAllFields) texts[Index(field)] = QString::fromStdString(DefaultText(field));
+  return texts;
+}();
+const FieldTexts kOrdinary = {"1000", "12.5", "0.2", "7", "12,526.75", "1000",
                          "13.25", "0.157", "7", "13,227.24", "700.49"};
 
-Texts Load(const SettingsFile& file) {
-  Texts texts;
+FieldTexts Load(const SettingsFile& file) {
+  FieldTexts texts;
   file.Load([&](Field field, const QString& text) { texts[Index(field)] = text; });
   return texts;
 }
 
-Texts Load(const QString& path) { return Load(SettingsFile(QFile::encodeName(path))); }
+FieldTexts Load(const QString& path) { return Load(SettingsFile(QFile::encodeName(path))); }
 
-void Save(const QString& path, const Texts& texts) {
+void Save(const QString& path, const FieldTexts& texts) {
   SettingsFile(QFile::encodeName(path)).Save([&](Field field) { return texts[Index(field)]; });
 }
 
-std::optional<ESettingsWriteError> SaveFailure(const SettingsFile& file, const Texts& texts) {
+std::optional<ESettingsWriteError> SaveFailure(const SettingsFile& file, const FieldTexts& texts) {
   try {
     file.Save([&](Field field) { return texts[Index(field)]; });
   } catch (const ESettingsWriteError& failure) {
@@ -54,7 +59,7 @@ std::optional<ESettingsWriteError> SaveFailure(const SettingsFile& file, const T
   return std::nullopt;
 }
 
-std::optional<ESettingsWriteError> SaveFailure(const QString& path, const Texts& texts) {
+std::optional<ESettingsWriteError> SaveFailure(const QString& path, const FieldTexts& texts) {
   return SaveFailure(SettingsFile(QFile::encodeName(path)), texts);
 }
 
@@ -206,8 +211,8 @@ std::optional<ProbeTest::Outcome> ProbeTest::Finish(QProcess& process) {
   return Outcome{process.exitCode(), process.readAllStandardOutput()};
 }
 
-Texts ProbeTest::TextsOf(const Outcome& outcome) {
-  Texts texts;
+FieldTexts ProbeTest::TextsOf(const Outcome& outcome) {
+  FieldTexts texts;
   const QList<QByteArray> lines = outcome.output.split('\n');
   for (std::size_t i = 0; i < texts.size() && i < static_cast<std::size_t>(lines.size()); ++i)
     texts[i] = QString::fromUtf8(lines[static_cast<qsizetype>(i)]);

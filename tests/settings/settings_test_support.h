@@ -28,22 +28,22 @@ namespace tallymint {
 // The unprivileged user whom the tests run as when they run as root.
 inline constexpr uid_t kNobody = 65534;
 
-using Texts = std::array<QString, kAllFields.size()>;
+using FieldTexts = std::array<QString, kAllFields.size()>;
 
 constexpr std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
 
 QString KeyOf(Field field);
-Texts Filled(const QString& text);
+FieldTexts Filled(const QString& text);
 
-extern const Texts kDefaults;
-extern const Texts kOrdinary;
+extern const FieldTexts kDefaults;
+extern const FieldTexts kOrdinary;
 
 // The texts in field order, as the window would hold them after loading.
-Texts Load(const SettingsFile& file);
-Texts Load(const QString& path);
-void Save(const QString& path, const Texts& texts);
-std::optional<ESettingsWriteError> SaveFailure(const SettingsFile& file, const Texts& texts);
-std::optional<ESettingsWriteError> SaveFailure(const QString& path, const Texts& texts);
+FieldTexts Load(const SettingsFile& file);
+FieldTexts Load(const QString& path);
+void Save(const QString& path, const FieldTexts& texts);
+std::optional<ESettingsWriteError> SaveFailure(const SettingsFile& file, const FieldTexts& texts);
+std::optional<ESettingsWriteError> SaveFailure(const QString& path, const FieldTexts& texts);
 void ExpectWriteFailure(const std::optional<ESettingsWriteError>& failure, const QByteArray& path);
 void ExpectWriteFailure(const std::optional<ESettingsWriteError>& failure, const QString& path);
 
@@ -110,7 +110,7 @@ class ProbeTest : public SettingsFileTest {
                                   const QString& program = {}) const;
   static std::optional<Outcome> Finish(QProcess& process);
   // The loaded texts that `load` printed.
-  static Texts TextsOf(const Outcome& outcome);
+  static FieldTexts TextsOf(const Outcome& outcome);
 
   bool asRoot_ = false;
   // A group that the probe's user is a member of besides its own, as a

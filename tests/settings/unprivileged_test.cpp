@@ -166,7 +166,7 @@ TEST_F(UnprivilegedSaveTest, ALoadWaitsForARewriteInProgressAndReadsWhatItWrote)
 
     ASSERT_TRUE(waiting) << "the load never opened the file";
     ASSERT_TRUE(outcome.has_value()) << "the load did not end";
-    Texts expected = kDefaults;
+    FieldTexts expected = kDefaults;
     expected[Index(Field::BuyUnit)] = "1";
     EXPECT_EQ(TextsOf(*outcome), c.rewrite == Rewrite::NeverEnds ? expected : Filled("4242"));
   }
@@ -262,7 +262,7 @@ TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKept
 
     const auto before = RunProbe(QStringList{"load", beside} + prefix, config);
     ASSERT_TRUE(before.has_value());
-    Texts loaded = kDefaults;
+    FieldTexts loaded = kDefaults;
     if (!c.adminFile.isEmpty()) loaded[Index(Field::BuyUnit)] = "500";
     EXPECT_EQ(TextsOf(*before), loaded);
 

@@ -61,9 +61,9 @@ QByteArray SettingsPathFor(QByteArrayView exePath, QByteArrayView extension);
 // idle caret lay the whole text out again.
 inline constexpr qsizetype kLongestFieldText = 2047;
 
-// The text a field gets when the file holds nothing for it, written with
-// the current decimal separator (CurrentSeparators()), so that the commands
-// read it: "0.2" or, under a decimal comma, "0,2".
+// The text a field gets when the file holds nothing for it: the field
+// table's default (DefaultText), written with the current decimal separator
+// so that the commands read it: "0.2" or, under a decimal comma, "0,2".
 QString DefaultFieldText(Field field);
 
 // The settings file at one path, for one load or one save. The path must be
