@@ -178,6 +178,7 @@ TForm1::TForm1(QByteArray executablePath)
   resize(kClientSize);
   setFont(WindowFont());
   BuildControls();
+  FindFieldEdits();
   MakeTotalsReadable();
   AttachHandlers();
   AttachTickPanel();
@@ -319,21 +320,17 @@ void TForm1::AnswerSessionQuestion(QSessionManager& manager) {
   if (!canClose) manager.cancel();
 }
 
-QLineEdit* TForm1::FieldEdit(Field field) const {
-  switch (field) {
-    case Field::BuyUnit: return EditBuyUnit;
-    case Field::BuyPrice: return EditBuyPrice;
-    case Field::BuyCom: return EditBuyCom;
-    case Field::BuyTax: return EditBuyTax;
-    case Field::BuyTotal: return EditBuyTotal;
-    case Field::SellUnit: return EditSellUnit;
-    case Field::SellPrice: return EditSellPrice;
-    case Field::SellCom: return EditSellCom;
-    case Field::SellTax: return EditSellTax;
-    case Field::SellTotal: return EditSellTotal;
-    case Field::Profit: return EditProfit;
+QLineEdit* TForm1::FieldEdit(Field field) const { return fieldEdits_[static_cast<std::size_t>(field)]; }
+
+// Each field's edit is the one that bears the field's name in the field
+// table, the name that the settings file knows it by too.
+void TForm1::FindFieldEdits() {
+  for (const tallymint::FieldDescription& row : tallymint::kFieldTable) {
+    const QString name = QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
+    QLineEdit* edit = findChild<QLineEdit*>(name);
+    Q_ASSERT_X(edit != nullptr, "TForm1", "a field of the table without its edit");
+    fieldEdits_[static_cast<std::size_t>(row.field)] = edit;
   }
-  Q_UNREACHABLE();
 }
 
 double TForm1::BuyCostFactor() const { return tallymint::BuyCostFactor(*fields_); }

@@ -141,6 +141,7 @@ class TForm1 : public QWidget {
   class EditFields;
 
   void BuildControls();
+  void FindFieldEdits();
   void AttachHandlers();
   void AttachTickPanel();
   void MakeTotalsReadable();
@@ -149,6 +150,7 @@ class TForm1 : public QWidget {
   int SaveCopiedTexts() const;
 
   QByteArray executablePath_;
+  std::array<QLineEdit*, tallymint::kAllFields.size()> fieldEdits_{};
   std::unique_ptr<EditFields> fields_;
   // Read by the display loss save on any thread.
   std::atomic<bool> sessionSaveIsCurrent_ = false;
