@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <variant>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -168,7 +169,11 @@ bool IsTemporarySuffix(QByteArrayView text) {
 // locked for as long as it is in use, which tells a later save's clean-up
 // that it is no leftover; a clean-up that takes the name in the moment
 // before the lock is seen afterwards, and another name is tried.
-std::optional<Temporary> CreateBeside(const QByteArray& path, mode_t mode) {
+// Why no temporary copy could be made: the folder forbids new files, or
+// anything else.
+enum class NoTemporary { FolderClosed, Failed };
+
+std::variant<Temporary, NoTemporary> CreateBeside(const QByteArray& path, mode_t mode) {
   const qsizetype nameStart = path.lastIndexOf('/') + 1;
   const QByteArray stem = path.first(nameStart) + TemporaryStem(QByteArrayView(path).sliced(nameStart));
   for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
@@ -176,8 +181,9 @@ std::optional<Temporary> CreateBeside(const QByteArray& path, mode_t mode) {
     constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     Descriptor file(::open(candidate.constData(), kNewOnly, mode));
     if (!file.IsOpen()) {
+      // Told apart here, before any destructor may change errno.
       if (errno == EEXIST) continue;
-      return std::nullopt;
+      return errno == EACCES || errno == EPERM ? NoTemporary::FolderClosed : NoTemporary::Failed;
     }
     // Where the file system has no locks, no clean-up can take one either.
     if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
@@ -185,8 +191,7 @@ std::optional<Temporary> CreateBeside(const QByteArray& path, mode_t mode) {
     const auto named = LinkStatusOf(candidate);
     if (created && named && IsSame(*created, *named)) return Temporary{std::move(file), candidate};
   }
-  errno = EEXIST;
-  return std::nullopt;
+  return NoTemporary::Failed;
 }
 
 // Removes the temporary copies of path that a save killed before its
@@ -284,8 +289,11 @@ enum class Outcome { Written, Failed, FolderClosed, AttributesLost };
 // a present file the copy is created with the usual mode for new files;
 // with one it stays private until it has that file's mode.
 Outcome ReplaceWhole(const QByteArray& path, const Present* present, QByteArrayView bytes) {
-  std::optional<Temporary> temporary = CreateBeside(path, present ? 0600 : 0666);
-  if (!temporary) return errno == EACCES || errno == EPERM ? Outcome::FolderClosed : Outcome::Failed;
+  auto created = CreateBeside(path, present ? 0600 : 0666);
+  if (const auto* none = std::get_if<NoTemporary>(&created)) {
+    return *none == NoTemporary::FolderClosed ? Outcome::FolderClosed : Outcome::Failed;
+  }
+  Temporary* temporary = &std::get<Temporary>(created);
   const int fd = temporary->file.Get();
   const auto discard = [&](Outcome outcome) {
     ::unlink(temporary->path.constData());
@@ -329,11 +337,18 @@ bool MustWriteInPlace(const QByteArray& path, const struct stat& status) {
          (::geteuid() != 0 && status.st_uid != ::geteuid());
 }
 
-// One attempt on the present file; nullopt when another save replaced it
-// while this one waited for the lock, so it must be opened again.
-std::optional<Rewrite> RewritePresent(const QByteArray& path, qint64 largest, const Update& update) {
+// The outcome of one attempt on the present file when another save replaced
+// or removed it meanwhile: the path must be looked at again.
+struct OpenAgain {};
+
+// One attempt on the present file.
+std::variant<Rewrite, OpenAgain> RewritePresent(const QByteArray& path, qint64 largest,
+                                                const Update& update) {
   Descriptor file = OpenNoFollow(path, O_RDWR);
-  if (!file.IsOpen()) return errno == ENOENT ? std::nullopt : std::optional(Done(false));
+  if (!file.IsOpen()) {
+    if (errno == ENOENT) return OpenAgain{};
+    return Done(false);
+  }
   const auto opened = StatusOf(file.Get());
   if (!opened) return Done(false);
   if (opened->st_size > largest) return TooLarge(opened->st_size, false);
@@ -341,7 +356,7 @@ std::optional<Rewrite> RewritePresent(const QByteArray& path, qint64 largest, co
       LockWithin(file.Get(), LOCK_EX, MustWriteInPlace(path, *opened) ? kLockPatience : kBriefLockPatience);
   const auto present = StatusOf(file.Get());
   const auto atPath = LinkStatusOf(path);
-  if (!present || !atPath || !IsSame(*present, *atPath)) return std::nullopt;
+  if (!present || !atPath || !IsSame(*present, *atPath)) return OpenAgain{};
   const bool inPlace = MustWriteInPlace(path, *present);
   if (!locked && inPlace) return Done(false);
   if (!IsWritableRegular(*present)) return Done(false);
@@ -491,7 +506,8 @@ Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update&
     }
     if (!atPath || !IsWritableRegular(*atPath)) return Done(false);
     if (atPath->st_size > largest) return TooLarge(atPath->st_size, false);
-    if (const auto rewritten = RewritePresent(path, largest, update)) return *rewritten;
+    const auto attempted = RewritePresent(path, largest, update);
+    if (const auto* rewritten = std::get_if<Rewrite>(&attempted)) return *rewritten;
   }
   return Done(false);
 }

@@ -40,8 +40,7 @@ struct KeyLine {
 
 std::optional<KeyLine> ParseKeyLine(QByteArrayView line) {
   const QByteArrayView text = Trimmed(line);
-  if (text.isEmpty() || text.startsWith(';') || text.startsWith('#') || text.startsWith('['))
-    return std::nullopt;
+  if (text.isEmpty() || text.startsWith(';') || text.startsWith('#')) return std::nullopt;
   const qsizetype equals = text.indexOf('=');
   if (equals < 0) return std::nullopt;
   return KeyLine{Trimmed(text.first(equals)), text.sliced(equals + 1)};
