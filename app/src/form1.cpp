@@ -36,7 +36,8 @@ constexpr QSize kButtonSize{150, 25};
 // The free space of the right column between the profit and the sell price
 // commands.
 constexpr QRect kTickPanelPlace{390, 225, 150, 125};
-// The application object keeps no more of its title than this.
+// The title is cut to this many characters, whatever a build's contact
+// address holds, so that it fits a title bar and an error box's caption.
 constexpr qsizetype kTitleLimit = 255;
 
 // The font of every control. Where the first family is missing, fontconfig

@@ -49,9 +49,10 @@ struct Resolved {
 // Where `below`, a relative path, leads from the folder `base`, taken one
 // name at a time. A link on the way, whether a folder or the file, and
 // every link its target passes through, is followed only when the running
-// user or root owns it, as the kernel's rule for links in shared folders
-// does, so no other user chooses which file is read or rewritten, nor
-// where a folder of ours leads. The base itself is taken as it stands.
+// user or root owns it, so no other user chooses which file is read or
+// rewritten, nor where a folder of ours leads. This is stricter than the
+// kernel's protection of links in shared folders, which applies only in
+// world-writable sticky folders and also trusts the folder's owner. The base itself is taken as it stands.
 // With makeFolders the missing folders on the way are made, each private
 // to the running user.
 Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeFolders);

@@ -117,9 +117,9 @@ SettingsFile::SettingsFile(QByteArray path) : SettingsFile(std::move(path), {"/u
 SettingsFile::SettingsFile(QByteArray path, QList<QByteArray> installPrefixes)
     : path_(std::move(path)), installPrefixes_(std::move(installPrefixes)) {}
 
-// Where only the administrator may write, as in a system-wide install, the
-// desktops this program was first written for redirect a program's writes to
-// a copy per user; this does the same, for the settings file alone. Root
+// Where only the administrator may write, as in a system-wide install, each
+// user's settings go to a copy of that user's own, so that no user changes
+// another's and no user is refused a save. Root
 // may write everywhere, so a folder that root owns counts as the
 // administrator's whoever runs the program: otherwise root's run would make
 // root's texts every user's starting point.

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 #include "tallymint/application.h"
+#include "tallymint/regional_separators.h"
 #include "window_fixture.h"
 
 namespace {

@@ -1,31 +1,15 @@
-// The application object: the program's regional separators, its icon, and
-// the outermost net around every event it delivers.
+// The application object: the program's title, and the outermost net around
+// every event it delivers; it reads the regional separators before any
+// window exists and again when they change.
 #pragma once
 
 #include <QApplication>
-#include <QIcon>
-#include <QLocale>
-
-#include "tallymint/text.h"
+#include <QString>
 
 namespace tallymint {
 
 // "Tallymint - " and the contact address of this build.
 QString ApplicationTitle();
-
-// The separators for a decimal-point and a digit-grouping setting: each used
-// when it is a single character, else "." or ","; a pair that the number
-// conversions cannot use (AreUsableSeparators) gives "." and "," both.
-Separators SeparatorsFrom(const QString& decimalPoint, const QString& groupSeparator);
-// The same for a locale's decimal point and group separator.
-Separators SeparatorsFrom(const QLocale& locale);
-
-// Hands the separators of the user's current regional settings to the
-// number conversions.
-void ReadRegionalSeparators();
-
-// The program's icon, with pictures of 32 x 32 and 16 x 16 pixels.
-QIcon ProgramIcon();
 
 class Application : public QApplication {
  public:

@@ -1,8 +1,8 @@
+#include "tallymint/program_icon.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
-
-#include "tallymint/application.h"
 
 namespace tallymint {
 namespace {
