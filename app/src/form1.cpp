@@ -27,6 +27,7 @@ QByteArray ExeExtension;
 TForm1* Form1 = nullptr;
 
 using tallymint::Field;
+using tallymint::FieldSaver;
 
 namespace {
 
@@ -283,7 +284,7 @@ void TForm1::AttachHandlers() {
     const auto index = static_cast<std::size_t>(field);
     copiedTexts_[index] = FieldEdit(field)->text();
     connect(FieldEdit(field), &QLineEdit::textChanged, this, [this, index](const QString& text) {
-      sessionSaveIsCurrent_ = false;
+      saver_.FieldChanged();
       const std::lock_guard lock(copiedTextsMutex_);
       copiedTexts_[index] = text;
     });
@@ -304,21 +305,16 @@ void TForm1::AttachTickPanel() {
   }
 }
 
-// At log-off or shutdown the session manager asks first. A failed save keeps
-// the session from ending; its box needs the manager's leave to interact with
-// the user, asked for before it is shown.
+// At log-off or shutdown the session manager asks first; a failed save
+// keeps the session from ending.
 void TForm1::AnswerSessionQuestion(QSessionManager& manager) {
+  saver_.AnswerSessionQuestion([this] { WriteFieldTexts(); }, manager);
+}
+
+// The one way the window writes its texts: through its close handler.
+void TForm1::WriteFieldTexts() {
   bool canClose = true;
-  try {
-    FormCloseQuery(this, canClose);
-  } catch (...) {
-    const tallymint::Failure failure = tallymint::CurrentFailure();
-    manager.allowsErrorInteraction();
-    tallymint::ShowFailure(failure);
-    canClose = false;
-  }
-  sessionSaveIsCurrent_ = canClose;
-  if (!canClose) manager.cancel();
+  FormCloseQuery(this, canClose);
 }
 
 QLineEdit* TForm1::FieldEdit(Field field) const { return fieldEdits_[static_cast<std::size_t>(field)]; }
@@ -360,60 +356,33 @@ void TForm1::EditBuyUnitChange(QObject*) { SetTextIfDifferent(EditSellUnit, Edit
 void TForm1::EditBuyComChange(QObject*) { SetTextIfDifferent(EditSellCom, EditBuyCom->text()); }
 void TForm1::EditBuyTaxChange(QObject*) { SetTextIfDifferent(EditSellTax, EditBuyTax->text()); }
 
-bool TForm1::QueryClose() {
-  bool canClose = true;
-  const bool saved = tallymint::Guarded([&] { FormCloseQuery(this, canClose); });
-  return saved && canClose;
-}
+bool TForm1::QueryClose() { return saver_.Save([this] { WriteFieldTexts(); }, FieldSaver::Report::Box); }
 
 int TForm1::SaveOnTermination() {
-  // A signal that follows a yes to the session manager is the session's end:
-  // the file holds these texts already.
-  if (sessionSaveIsCurrent_) return EXIT_SUCCESS;
-  try {
-    bool canClose = true;
-    FormCloseQuery(this, canClose);
-    return EXIT_SUCCESS;
-  } catch (...) {
-    tallymint::ShowFailureOnStandardError(tallymint::CurrentFailure());
-    return EXIT_FAILURE;
-  }
+  // After a yes to the session manager, or a close that saved, the file
+  // holds these texts already.
+  if (saver_.IsCurrent()) return EXIT_SUCCESS;
+  return saver_.Save([this] { WriteFieldTexts(); }, FieldSaver::Report::StandardError) ? EXIT_SUCCESS
+                                                                                       : EXIT_FAILURE;
 }
 
 int TForm1::SaveOnceForTheEnd() {
-  return SaveOnce([this] { return SaveOnTermination(); });
+  return saver_.SaveOnceForTheEnd([this] { WriteFieldTexts(); });
 }
 
 int TForm1::SaveOnceForDisplayLoss() {
-  return SaveOnce([this] { return SaveCopiedTexts(); });
+  return saver_.SaveOnceForTheEnd([this] { WriteCopiedTexts(); });
 }
 
-int TForm1::SaveOnce(const std::function<int()>& save) {
-  const std::lock_guard lock(endingSaveMutex_);
-  // Marked before the save starts, so not even a call from within it saves
-  // a second time.
-  if (endingSaveStarted_) return endingExitCode_;
-  endingSaveStarted_ = true;
-  endingExitCode_ = save();
-  return endingExitCode_;
-}
-
-int TForm1::SaveCopiedTexts() const {
-  if (sessionSaveIsCurrent_) return EXIT_SUCCESS;
+void TForm1::WriteCopiedTexts() const {
   std::array<QString, tallymint::kAllFields.size()> texts;
   {
     const std::lock_guard lock(copiedTextsMutex_);
     texts = copiedTexts_;
   }
-  try {
-    tallymint::SettingsFile(SettingsFileName).Save([&texts](Field field) {
-      return texts[static_cast<std::size_t>(field)];
-    });
-    return EXIT_SUCCESS;
-  } catch (...) {
-    tallymint::ShowFailureOnStandardError(tallymint::CurrentFailure());
-    return EXIT_FAILURE;
-  }
+  tallymint::SettingsFile(SettingsFileName).Save([&texts](Field field) {
+    return texts[static_cast<std::size_t>(field)];
+  });
 }
 
 // The totals are disabled, so their text is drawn greyed; the toolkit's grey
@@ -435,11 +404,10 @@ void TForm1::changeEvent(QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // After a yes to the session manager the file holds these texts already:
-  // the end of the session closes the window without a second save.
-  if (sessionSaveIsCurrent_ || QueryClose()) {
-    // The file holds these texts now: a signal or the display's loss before
-    // the program is gone writes them no second time.
-    sessionSaveIsCurrent_ = true;
+  // the end of the session closes the window without a second save. A close
+  // that saved leaves the file current too, so a signal or the display's
+  // loss before the program is gone writes them no second time.
+  if (saver_.IsCurrent() || QueryClose()) {
     event->accept();
   } else {
     event->ignore();

@@ -98,6 +98,7 @@ TEST_F(CloseTest, ATerminationSaveShowsNoBoxAndGivesTheExitCode) {
 
   ASSERT_TRUE(QFile::remove(SettingsPath()));
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("tallymint.ini")));
+  form.EditProfit->setText(QStringLiteral("78"));  // a text the file does not hold yet
   EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveOnTermination(); }).empty());
   EXPECT_EQ(exitCode, 1);
   EXPECT_TRUE(form.isVisible());

@@ -120,7 +120,8 @@ TEST_F(MirroringTest, ALongerTextIsCutOnlyBetweenWholeCharacters) {
       }
     }
     EXPECT_TRUE(edit->text() == c.kept) << Ending(edit->text()) << ", not " << Ending(c.kept);
-    ASSERT_TRUE(form.QueryClose());
+    bool canClose = true;
+    ASSERT_NO_THROW(form.FormCloseQuery(&form, canClose));
     const QString stored = Stored(SettingsPath(), "EditBuyPrice");
     EXPECT_TRUE(stored == c.kept) << Ending(stored) << ", not " << Ending(c.kept);
   }

@@ -6,11 +6,10 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 
+#include "tallymint/field_saver.h"
 #include "tallymint/fields.h"
 #include "tallymint/settings_file.h"
 
@@ -47,9 +46,6 @@ class TForm1 : public QWidget {
   // the focus in EditBuyUnit and its whole text selected.
   void Present();
 
-  // Runs FormCloseQuery inside its guard: whether the program may end.
-  bool QueryClose();
-
   // Saves for a termination signal, which asks nobody: no box, a failure goes
   // to standard error. Gives the program's exit code, 0 or 1.
   int SaveOnTermination();
@@ -66,13 +62,6 @@ class TForm1 : public QWidget {
   // the field texts that every change of a field keeps current, reading no
   // widget, as SaveOnTermination would. Any thread.
   int SaveOnceForDisplayLoss();
-
-  // Whether the settings file holds the field texts as they stand, written
-  // when the session manager asked at log-off or shutdown and answered yes,
-  // or by a close that ended the window. The session's end, a signal or the
-  // display's loss then ends the program without writing them again; any
-  // change of a field text clears it.
-  bool SessionSaveIsCurrent() const { return sessionSaveIsCurrent_.load(); }
 
   // The edit that holds a field.
   QLineEdit* FieldEdit(tallymint::Field field) const;
@@ -146,19 +135,16 @@ class TForm1 : public QWidget {
   void AttachTickPanel();
   void MakeTotalsReadable();
   void AnswerSessionQuestion(QSessionManager& manager);
-  int SaveOnce(const std::function<int()>& save);
-  int SaveCopiedTexts() const;
+  // Saves through FormCloseQuery and shows a failure in a box: whether the
+  // program may end.
+  bool QueryClose();
+  void WriteFieldTexts();
+  void WriteCopiedTexts() const;
 
   QByteArray executablePath_;
   std::array<QLineEdit*, tallymint::kAllFields.size()> fieldEdits_{};
   std::unique_ptr<EditFields> fields_;
-  // Read by the display loss save on any thread.
-  std::atomic<bool> sessionSaveIsCurrent_ = false;
+  tallymint::FieldSaver saver_;
   mutable std::mutex copiedTextsMutex_;
   std::array<QString, tallymint::kAllFields.size()> copiedTexts_;
-  // Recursive: a save that the end's save itself set off on the same thread
-  // finds it started and returns.
-  std::recursive_mutex endingSaveMutex_;
-  bool endingSaveStarted_ = false;
-  int endingExitCode_ = 1;
 };
