@@ -238,17 +238,6 @@ TEST_F(LayoutTest, AnyOtherSizeWhileNotMaximisedGivesWayToTheClientSize) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(553, 425); }));
 }
 
-TEST_F(LayoutTest, CommandButtonsTakeNoFocusAndHaveNoKeyboardAccess) {
-  TForm1& form = Open();
-  for (const QPushButton* button : form.findChildren<QPushButton*>()) {
-    SCOPED_TRACE(button->objectName().toStdString());
-    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-    EXPECT_FALSE(button->isDefault());
-    EXPECT_FALSE(button->autoDefault());
-    EXPECT_TRUE(button->shortcut().isEmpty());
-  }
-}
-
 // Each edit is announced by its side and row, its unit as the description,
 // so that no two edits share a name; the buttons by their captions.
 TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {

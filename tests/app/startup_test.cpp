@@ -33,6 +33,8 @@ class FirstShowRecorder : public QObject {
 
 class StartupTest : public WindowTest {};
 
+// The stored buy quantity is copied to the sell side as it loads; the sell
+// quantity, loaded after it, then replaces the copy with its own default.
 TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
   WriteSettings("[Data]\nEditBuyUnit=150\nEditBuyPrice=12.5\nEditProfit=abc\n");
   QGuiApplication::setApplicationDisplayName(QStringLiteral("stale title"));

@@ -98,21 +98,6 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenWithTheCurrentDecimalSeparator) {
   SetSeparators(saved);
 }
 
-// Loading the buy quantity copies it to the sell side, as typing does; the
-// sell quantity loaded after it must then replace the copy with its own
-// default.
-TEST_F(SettingsFileTest, BuyQuantityOnlyFileLeavesTheSellQuantityItsDefault) {
-  WriteBytes(path_, "[Data]\nEditBuyUnit=100\n");
-  FieldTexts window = kOrdinary;
-  SettingsFile(QFile::encodeName(path_)).Load([&](Field field, const QString& text) {
-    window[Index(field)] = text;
-    if (field == Field::BuyUnit) window[Index(Field::SellUnit)] = text;
-  });
-  FieldTexts expected = kDefaults;
-  expected[Index(Field::BuyUnit)] = "100";
-  EXPECT_EQ(window, expected);
-}
-
 TEST_F(SettingsFileTest, EveryFieldRoundTripsExactlyAndResavesTheSameBytes) {
   const FieldTexts texts = {
       "1000",
