@@ -104,11 +104,15 @@ void BM_Snprintf(benchmark::State& state, const char* format, Extended value) {
 
 class ArrayFields : public tallymint::FieldAccess {
  public:
-  std::string ReadField(tallymint::Field f) const override { return texts_[static_cast<std::size_t>(f)]; }
+  std::string ReadField(tallymint::Field f) const override {
+    return texts_[static_cast<std::size_t>(f)];
+  }
   void WriteField(tallymint::Field f, const std::string& text) override {
     texts_[static_cast<std::size_t>(f)] = text;
   }
-  void Set(tallymint::Field f, const char* text) { texts_[static_cast<std::size_t>(f)] = std::string(text); }
+  void Set(tallymint::Field f, const char* text) {
+    texts_[static_cast<std::size_t>(f)] = std::string(text);
+  }
 
  private:
   std::array<std::string, 11> texts_;
@@ -128,7 +132,8 @@ void BM_FindZero(benchmark::State& state) {
     tallymint::FindZero(fields);
     benchmark::ClobberMemory();
   }
-  if (fields.ReadField(Field::SellPrice) != "10.0428917884272") state.SkipWithError("wrong break-even price");
+  if (fields.ReadField(Field::SellPrice) != "10.0428917884272")
+    state.SkipWithError("wrong break-even price");
 }
 
 constexpr double kGoal = 1.0;
@@ -152,7 +157,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void PrintRatios() const {
     std::printf("\nglibc time / engine time on the same input (goal: >= %.2f)\n", kGoal);
-    std::printf("%-13s %-20s %10s %10s %7s\n", "conversion", "input", "engine ns", "glibc ns", "ratio");
+    std::printf("%-13s %-20s %10s %10s %7s\n", "conversion", "input", "engine ns", "glibc ns",
+                "ratio");
     int below = 0;
     for (const std::string& name : order_) {
       const double engine = times_.at(name);
@@ -164,8 +170,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (glibc == times_.end()) continue;
       const double ratio = glibc->second / engine;
       if (ratio < kGoal) ++below;
-      std::printf("%-13s %-20s %10.1f %10.1f %6.2fx%s\n", op.c_str(), input.c_str(), engine, glibc->second,
-                  ratio, ratio < kGoal ? "  below the goal" : "");
+      std::printf("%-13s %-20s %10.1f %10.1f %6.2fx%s\n", op.c_str(), input.c_str(), engine,
+                  glibc->second, ratio, ratio < kGoal ? "  below the goal" : "");
     }
     std::printf("%d pair(s) below the goal\n", below);
   }
@@ -179,7 +185,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 template <class... Args>
 void Register(const char* op, const char* who, const char* input, Args&&... args) {
   const std::string name = std::string(op) + "/" + who + "/" + input;
-  benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
+      ->Unit(benchmark::kNanosecond);
 }
 
 void RegisterAll() {
@@ -197,7 +204,8 @@ void RegisterAll() {
     Register("FormatProfit", "engine", in.label, BM_Format<tallymint::FormatProfit>, in.value);
     Register("FormatProfit", "glibc", in.label, BM_Snprintf, "%.2Lf", in.value);
   }
-  benchmark::RegisterBenchmark("FindZero/ordinary trade", BM_FindZero)->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("FindZero/ordinary trade", BM_FindZero)
+      ->Unit(benchmark::kNanosecond);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ class PeakMemory {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+      if (line.startsWith("VmHWM:"))
+        return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
     }
     return 0;
   }
@@ -110,7 +111,8 @@ BENCHMARK(BM_LoadLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_SaveLargestFile(benchmark::State& state) {
   const tallymint::SettingsFile file(SavedFile().Path());
   PeakMemory::Reset();
-  for (auto _ : state) file.Save([](tallymint::Field field) { return tallymint::DefaultFieldText(field); });
+  for (auto _ : state)
+    file.Save([](tallymint::Field field) { return tallymint::DefaultFieldText(field); });
   Report(state, kFileBytes - kRoomForTheKeys);
 }
 BENCHMARK(BM_SaveLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -58,8 +58,10 @@ QString WithShortenedQuote(const QString& message) {
   if (!message.startsWith(kQuote) || close - 1 <= kLongestShownQuote) return message;
   const QString quoted = message.sliced(1, close - 1);
   const qsizetype headEnd = CharacterBoundary(quoted, kLongestShownQuote / 2, true);
-  const qsizetype tailStart = CharacterBoundary(quoted, quoted.size() - kLongestShownQuote / 2, false);
-  return kQuote + quoted.first(headEnd) + QChar(u'…') + quoted.sliced(tailStart) + message.sliced(close);
+  const qsizetype tailStart =
+      CharacterBoundary(quoted, quoted.size() - kLongestShownQuote / 2, false);
+  return kQuote + quoted.first(headEnd) + QChar(u'…') + quoted.sliced(tailStart) +
+         message.sliced(close);
 }
 
 QString WithFullStop(const QString& message) {

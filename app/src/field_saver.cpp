@@ -11,7 +11,8 @@ bool FieldSaver::Save(const std::function<void()>& write, Report report) {
   return SaveAndTell(write, [report] { return report; });
 }
 
-bool FieldSaver::AnswerSessionQuestion(const std::function<void()>& write, QSessionManager& manager) {
+bool FieldSaver::AnswerSessionQuestion(const std::function<void()>& write,
+                                       QSessionManager& manager) {
   // The manager's leave to interact is asked for only when there is a
   // failure to show.
   const bool saved = SaveAndTell(write, [&manager] {
@@ -23,7 +24,8 @@ bool FieldSaver::AnswerSessionQuestion(const std::function<void()>& write, QSess
 
 // The one path of every save: write, and on a failure tell about it the way
 // the moment allows.
-bool FieldSaver::SaveAndTell(const std::function<void()>& write, const std::function<Report()>& howToTell) {
+bool FieldSaver::SaveAndTell(const std::function<void()>& write,
+                             const std::function<Report()>& howToTell) {
   try {
     write();
   } catch (...) {

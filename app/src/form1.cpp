@@ -98,11 +98,13 @@ class WholeCharacterLimit final : public QValidator {
     // A whole character would take text that was there before with it, as a
     // Thai mark typed after its letter into a full field: then only what
     // came in goes, still never half of a surrogate pair.
-    const qsizetype unchanged = std::mismatch(text.cbegin(), text.cend(), accepted_.cbegin(),
-                                              accepted_.cend()).first - text.cbegin();
+    const qsizetype unchanged =
+        std::mismatch(text.cbegin(), text.cend(), accepted_.cbegin(), accepted_.cend()).first -
+        text.cbegin();
     if (start < unchanged) {
       start = end - excess;
-      if (start > 0 && text.at(start - 1).isHighSurrogate() && text.at(start).isLowSurrogate()) --start;
+      if (start > 0 && text.at(start - 1).isHighSurrogate() && text.at(start).isLowSurrogate())
+        --start;
     }
     text.remove(start, end - start);
     caret = static_cast<int>(cutBeforeCaret ? start : std::min<qsizetype>(caret, text.size()));
@@ -125,7 +127,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
 
 // Command buttons never take the focus, so a click leaves the focus and the
 // caret in the edit that had them, and no key can run a command.
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QPoint position) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        QPoint position) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(QRect(position, kButtonSize));
@@ -317,13 +320,16 @@ void TForm1::WriteFieldTexts() {
   FormCloseQuery(this, canClose);
 }
 
-QLineEdit* TForm1::FieldEdit(Field field) const { return fieldEdits_[static_cast<std::size_t>(field)]; }
+QLineEdit* TForm1::FieldEdit(Field field) const {
+  return fieldEdits_[static_cast<std::size_t>(field)];
+}
 
 // Each field's edit is the one that bears the field's name in the field
 // table, the name that the settings file knows it by too.
 void TForm1::FindFieldEdits() {
   for (const tallymint::FieldDescription& row : tallymint::kFieldTable) {
-    const QString name = QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
+    const QString name =
+        QString::fromLatin1(row.name.data(), static_cast<qsizetype>(row.name.size()));
     QLineEdit* edit = findChild<QLineEdit*>(name);
     Q_ASSERT_X(edit != nullptr, "TForm1", "a field of the table without its edit");
     fieldEdits_[static_cast<std::size_t>(row.field)] = edit;
@@ -345,7 +351,9 @@ void TForm1::FormCreate(QObject*) {
 }
 
 void TForm1::FormCloseQuery(QObject*, bool&) {
-  tallymint::SettingsFile(SettingsFileName).Save([this](Field field) { return FieldEdit(field)->text(); });
+  tallymint::SettingsFile(SettingsFileName).Save([this](Field field) {
+    return FieldEdit(field)->text();
+  });
 }
 
 void TForm1::ButtonFindZeroClick(QObject*) { tallymint::FindZero(*fields_); }
@@ -356,14 +364,17 @@ void TForm1::EditBuyUnitChange(QObject*) { SetTextIfDifferent(EditSellUnit, Edit
 void TForm1::EditBuyComChange(QObject*) { SetTextIfDifferent(EditSellCom, EditBuyCom->text()); }
 void TForm1::EditBuyTaxChange(QObject*) { SetTextIfDifferent(EditSellTax, EditBuyTax->text()); }
 
-bool TForm1::QueryClose() { return saver_.Save([this] { WriteFieldTexts(); }, FieldSaver::Report::Box); }
+bool TForm1::QueryClose() {
+  return saver_.Save([this] { WriteFieldTexts(); }, FieldSaver::Report::Box);
+}
 
 int TForm1::SaveOnTermination() {
   // After a yes to the session manager, or a close that saved, the file
   // holds these texts already.
   if (saver_.IsCurrent()) return EXIT_SUCCESS;
-  return saver_.Save([this] { WriteFieldTexts(); }, FieldSaver::Report::StandardError) ? EXIT_SUCCESS
-                                                                                       : EXIT_FAILURE;
+  return saver_.Save([this] { WriteFieldTexts(); }, FieldSaver::Report::StandardError)
+             ? EXIT_SUCCESS
+             : EXIT_FAILURE;
 }
 
 int TForm1::SaveOnceForTheEnd() {

@@ -76,8 +76,6 @@ QPoint CentredPosition(const QRect& screen, const QSize& outerSize) {
   return screen.topLeft() + QPoint(left, top);
 }
 
-void CentreOnFirstShow(QWidget& window) {
-  new FramePlacement(window, PlaceCentred(window));
-}
+void CentreOnFirstShow(QWidget& window) { new FramePlacement(window, PlaceCentred(window)); }
 
 }  // namespace tallymint

@@ -33,8 +33,8 @@ bool WatchRootMaps(xcb_connection_t* connection) {
   const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_void_cookie_t cookie =
       xcb_change_window_attributes_checked(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
-  std::unique_ptr<xcb_generic_error_t, decltype(&free)> error(
-      xcb_request_check(connection, cookie), &free);
+  std::unique_ptr<xcb_generic_error_t, decltype(&free)> error(xcb_request_check(connection, cookie),
+                                                              &free);
   return !error;
 }
 
@@ -70,7 +70,8 @@ void MeasureStartUp(benchmark::State& state, const char* program) {
       return;
     }
     WaitForMap(x.connection);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -86,7 +87,10 @@ void BM_StartUpMinimalQtWindow(benchmark::State& state) {
   MeasureStartUp(state, MINIMAL_WINDOW_PROGRAM);
 }
 
-BENCHMARK(BM_StartUpMinimalQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartUpMinimalQtWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(BM_StartUpTallymint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

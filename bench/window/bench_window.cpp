@@ -42,7 +42,8 @@ void BM_SetLongText(benchmark::State& state) {
   }
   state.counters["kept"] = static_cast<double>(window.form.EditSellUnit->text().size());
 }
-BENCHMARK(BM_SetLongText)->ArgsProduct({{std::begin(kPasted), std::end(kPasted)}})
+BENCHMARK(BM_SetLongText)
+    ->ArgsProduct({{std::begin(kPasted), std::end(kPasted)}})
     ->Unit(benchmark::kMillisecond);
 
 // From the press to the answered box: the command reads the field, fails,
@@ -59,7 +60,8 @@ void BM_FailingClickWithBox(benchmark::State& state) {
     QTest::mouseClick(window.form.ButtonFindZero, Qt::LeftButton);
   }
 }
-BENCHMARK(BM_FailingClickWithBox)->ArgsProduct({{std::begin(kPasted), std::end(kPasted)}})
+BENCHMARK(BM_FailingClickWithBox)
+    ->ArgsProduct({{std::begin(kPasted), std::end(kPasted)}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_RepaintWithLongTexts(benchmark::State& state) {
@@ -70,7 +72,8 @@ void BM_RepaintWithLongTexts(benchmark::State& state) {
   // grab() paints every control into a picture, whatever the platform shows.
   for (auto _ : state) benchmark::DoNotOptimize(window.form.grab());
 }
-BENCHMARK(BM_RepaintWithLongTexts)->ArgsProduct({{std::begin(kPasted), std::end(kPasted)}})
+BENCHMARK(BM_RepaintWithLongTexts)
+    ->ArgsProduct({{std::begin(kPasted), std::end(kPasted)}})
     ->Unit(benchmark::kMillisecond);
 
 // One keystroke in an input of the README's trade and the tick panel's
@@ -118,7 +121,8 @@ BENCHMARK(BM_TickPanelRefresh)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   // The offscreen platform's notes on what it cannot do would drown the table.
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg) std::fputs(qPrintable(message + '\n'), stderr);
+    if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
+      std::fputs(qPrintable(message + '\n'), stderr);
   });
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;

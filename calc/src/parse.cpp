@@ -195,8 +195,9 @@ std::optional<NumberText> ScanNumber(std::string_view text) {
 // 1.3, or a blank after a number turn into its fraction.
 bool AreUsableSeparators(Separators separators) {
   const char32_t decimal = separators.decimal;
-  const bool numberSyntax = (decimal >= U'0' && decimal <= U'9') || decimal == U'+' || decimal == U'-' ||
-                            decimal == U'E' || decimal == U'e' || decimal == U' ';
+  const bool numberSyntax = (decimal >= U'0' && decimal <= U'9') || decimal == U'+' ||
+                            decimal == U'-' || decimal == U'E' || decimal == U'e' ||
+                            decimal == U' ';
   return IsScalarValue(decimal) && IsScalarValue(separators.thousands) && decimal != 0 &&
          separators.thousands != 0 && !numberSyntax && decimal != separators.thousands;
 }

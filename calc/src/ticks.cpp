@@ -22,14 +22,14 @@ struct Band {
 
 // The exchange's table, lowest band first; each band runs up to the next.
 constexpr std::array<Band, 8> kBands = {{
-    {0, 1},          // below 2 baht: 0.01
-    {200, 2},        // 2 up to 5: 0.02
-    {500, 5},        // 5 up to 10: 0.05
-    {1'000, 10},     // 10 up to 25: 0.10
-    {2'500, 25},     // 25 up to 100: 0.25
-    {10'000, 50},    // 100 up to 200: 0.50
-    {20'000, 100},   // 200 up to 400: 1.00
-    {40'000, 200},   // 400 and up: 2.00
+    {0, 1},         // below 2 baht: 0.01
+    {200, 2},       // 2 up to 5: 0.02
+    {500, 5},       // 5 up to 10: 0.05
+    {1'000, 10},    // 10 up to 25: 0.10
+    {2'500, 25},    // 25 up to 100: 0.25
+    {10'000, 50},   // 100 up to 200: 0.50
+    {20'000, 100},  // 200 up to 400: 1.00
+    {40'000, 200},  // 400 and up: 2.00
 }};
 
 // The step of the band that holds every price from `satang` up to the next
@@ -89,14 +89,15 @@ std::optional<ExactPrice> ReadExactPrice(std::string_view text) {
   const std::int64_t shift =
       std::int64_t{number->exponent} - static_cast<std::int64_t>(number->fractionDigits.size()) + 2;
   const std::int64_t wholeDigits = significant + shift;  // digits of the whole satang
-  constexpr std::int64_t kMostWholeDigits = 9;            // the largest price has 9
+  constexpr std::int64_t kMostWholeDigits = 9;           // the largest price has 9
   if (wholeDigits > kMostWholeDigits) return std::nullopt;
 
   ExactPrice price;
   for (std::int64_t i = 0; i < wholeDigits; ++i) {
     price.satang = price.satang * 10 + (i < significant ? digits.Digit(i) : 0);
   }
-  for (std::int64_t i = std::max<std::int64_t>(wholeDigits, 0); i < significant && !price.belowSatang; ++i) {
+  for (std::int64_t i = std::max<std::int64_t>(wholeDigits, 0);
+       i < significant && !price.belowSatang; ++i) {
     price.belowSatang = digits.Digit(i) != 0;
   }
   if (price.satang > kLargestTickedSatang ||

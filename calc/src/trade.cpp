@@ -16,8 +16,10 @@ struct Side {
   bool buying;
 };
 
-constexpr Side kBuy{Field::BuyUnit, Field::BuyPrice, Field::BuyCom, Field::BuyTax, Field::BuyTotal, true};
-constexpr Side kSell{Field::SellUnit, Field::SellPrice, Field::SellCom, Field::SellTax, Field::SellTotal, false};
+constexpr Side kBuy{Field::BuyUnit, Field::BuyPrice, Field::BuyCom,
+                    Field::BuyTax,  Field::BuyTotal, true};
+constexpr Side kSell{Field::SellUnit, Field::SellPrice, Field::SellCom,
+                     Field::SellTax,  Field::SellTotal, false};
 
 Extended ReadNumber(const FieldAccess& fields, Field field) {
   return ParseNumber(fields.ReadField(field));

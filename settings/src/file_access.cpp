@@ -11,10 +11,10 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <variant>
 #include <chrono>
 #include <thread>
 #include <utility>
+#include <variant>
 
 namespace tallymint::files {
 namespace {
@@ -95,14 +95,17 @@ enum class ReadResult { Read, Failed, TooLarge };
 // and a file that grows while it is read is caught by that one byte.
 ReadResult ReadAll(int fd, qint64 sizeHint, qint64 largest, QByteArray& content) {
   const qint64 room = std::clamp<qint64>(sizeHint, 0, largest) + 1;
-  content.resize(static_cast<qsizetype>(std::max<qint64>(room, std::min<qint64>(kFirstReadRoom, largest + 1))));
+  content.resize(static_cast<qsizetype>(
+      std::max<qint64>(room, std::min<qint64>(kFirstReadRoom, largest + 1))));
   qsizetype filled = 0;
   for (;;) {
     if (filled == content.size()) {
       if (filled > largest) return ReadResult::TooLarge;
-      content.resize(static_cast<qsizetype>(std::min<qint64>(qint64{content.size()} * 2, largest + 1)));
+      content.resize(
+          static_cast<qsizetype>(std::min<qint64>(qint64{content.size()} * 2, largest + 1)));
     }
-    const ssize_t count = ::read(fd, content.data() + filled, static_cast<size_t>(content.size() - filled));
+    const ssize_t count =
+        ::read(fd, content.data() + filled, static_cast<size_t>(content.size() - filled));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return ReadResult::Failed;
     if (count == 0) break;
@@ -125,7 +128,9 @@ bool WriteAll(int fd, QByteArrayView bytes, off_t offset) {
   return true;
 }
 
-bool SetLength(int fd, qsizetype length) { return ::ftruncate(fd, static_cast<off_t>(length)) == 0; }
+bool SetLength(int fd, qsizetype length) {
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
 
 // kind: LOCK_EX for a rewrite, LOCK_SH for a read.
 bool LockWithin(int fd, int kind, std::chrono::steady_clock::duration patience) {
@@ -175,9 +180,11 @@ enum class NoTemporary { FolderClosed, Failed };
 
 std::variant<Temporary, NoTemporary> CreateBeside(const QByteArray& path, mode_t mode) {
   const qsizetype nameStart = path.lastIndexOf('/') + 1;
-  const QByteArray stem = path.first(nameStart) + TemporaryStem(QByteArrayView(path).sliced(nameStart));
+  const QByteArray stem =
+      path.first(nameStart) + TemporaryStem(QByteArrayView(path).sliced(nameStart));
   for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
-    const QByteArray candidate = stem + QByteArray::number(QRandomGenerator::global()->generate64(), kTemporaryBase);
+    const QByteArray candidate =
+        stem + QByteArray::number(QRandomGenerator::global()->generate64(), kTemporaryBase);
     constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     Descriptor file(::open(candidate.constData(), kNewOnly, mode));
     if (!file.IsOpen()) {
@@ -200,7 +207,8 @@ std::variant<Temporary, NoTemporary> CreateBeside(const QByteArray& path, mode_t
 // holds its copy's lock, and a killed one's lock went with it.
 void RemoveStaleTemporaries(const QByteArray& path) {
   const QByteArray folder = FolderOf(path);
-  const int folderFd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folderFd =
+      ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd < 0) return;
   DIR* const listing = ::fdopendir(folderFd);
   if (listing == nullptr) {
@@ -211,19 +219,22 @@ void RemoveStaleTemporaries(const QByteArray& path) {
   QList<QByteArray> leftovers;
   while (const dirent* entry = ::readdir(listing)) {
     const QByteArrayView name(entry->d_name);
-    if (name.startsWith(stem) && IsTemporarySuffix(name.sliced(stem.size()))) leftovers << name.toByteArray();
+    if (name.startsWith(stem) && IsTemporarySuffix(name.sliced(stem.size())))
+      leftovers << name.toByteArray();
   }
   for (const QByteArray& name : leftovers) {
     struct stat named {};
-    if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-        named.st_uid != ::geteuid())
+    if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
       continue;
-    const Descriptor file(::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor file(
+        ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsOpen() || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Still the file that was locked, not a new one by the same name.
     const auto locked = StatusOf(file.Get());
     struct stat now {};
-    if (locked && ::fstatat(folderFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && IsSame(*locked, now))
+    if (locked && ::fstatat(folderFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        IsSame(*locked, now))
       ::unlinkat(folderFd, name.constData(), 0);
   }
   ::closedir(listing);
@@ -249,17 +260,20 @@ std::optional<QByteArray> AttributeBytes(const Call& call) {
 // the ACL (system.posix_acl_access) that lets others in, and whatever
 // else the user may read. False when one cannot be copied.
 bool CopyExtendedAttributes(int from, int to) {
-  const auto names = AttributeBytes([&](char* buffer, size_t size) { return ::flistxattr(from, buffer, size); });
+  const auto names =
+      AttributeBytes([&](char* buffer, size_t size) { return ::flistxattr(from, buffer, size); });
   if (!names) return errno == ENOTSUP;  // a file system without them has none to lose
   for (const QByteArray& name : names->split('\0')) {
     if (name.isEmpty()) continue;
-    const auto value = AttributeBytes(
-        [&](char* buffer, size_t size) { return ::fgetxattr(from, name.constData(), buffer, size); });
+    const auto value = AttributeBytes([&](char* buffer, size_t size) {
+      return ::fgetxattr(from, name.constData(), buffer, size);
+    });
     if (!value) {
       if (errno == ENODATA) continue;  // removed meanwhile
       return false;
     }
-    if (::fsetxattr(to, name.constData(), value->constData(), static_cast<size_t>(value->size()), 0) != 0)
+    if (::fsetxattr(to, name.constData(), value->constData(), static_cast<size_t>(value->size()),
+                    0) != 0)
       return false;
   }
   return true;
@@ -299,7 +313,8 @@ Outcome ReplaceWhole(const QByteArray& path, const Present* present, QByteArrayV
     ::unlink(temporary->path.constData());
     return outcome;
   };
-  if (!WriteAll(fd, bytes, 0) || (present && !KeepOwnerAndMode(fd, present->status))) return discard(Outcome::Failed);
+  if (!WriteAll(fd, bytes, 0) || (present && !KeepOwnerAndMode(fd, present->status)))
+    return discard(Outcome::Failed);
   if (present && !CopyExtendedAttributes(present->fd, fd)) return discard(Outcome::AttributesLost);
   // Holds the copy's lock past the close below, which must be checked,
   // until the rename is done.
@@ -314,7 +329,8 @@ Outcome ReplaceWhole(const QByteArray& path, const Present* present, QByteArrayV
 bool WriteInPlace(int fd, const QByteArray& present, QByteArrayView bytes) {
   // Claiming the room first lets a full disk fail the save before any byte
   // of the file changes.
-  if (bytes.size() > present.size() && ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size())) != 0) {
+  if (bytes.size() > present.size() &&
+      ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size())) != 0) {
     SetLength(fd, present.size());
     return false;
   }
@@ -326,7 +342,9 @@ bool WriteInPlace(int fd, const QByteArray& present, QByteArrayView bytes) {
   return SetLength(fd, bytes.size()) && ::fsync(fd) == 0;
 }
 
-Rewrite Done(bool written) { return {written ? Rewrite::Result::Written : Rewrite::Result::Failed}; }
+Rewrite Done(bool written) {
+  return {written ? Rewrite::Result::Written : Rewrite::Result::Failed};
+}
 Rewrite TooLarge(qint64 size, bool grown) { return {Rewrite::Result::TooLarge, size, grown}; }
 
 // Whether a copy renamed over the file cannot stand for it: the folder
@@ -352,8 +370,8 @@ std::variant<Rewrite, OpenAgain> RewritePresent(const QByteArray& path, qint64 l
   const auto opened = StatusOf(file.Get());
   if (!opened) return Done(false);
   if (opened->st_size > largest) return TooLarge(opened->st_size, false);
-  const bool locked =
-      LockWithin(file.Get(), LOCK_EX, MustWriteInPlace(path, *opened) ? kLockPatience : kBriefLockPatience);
+  const bool locked = LockWithin(
+      file.Get(), LOCK_EX, MustWriteInPlace(path, *opened) ? kLockPatience : kBriefLockPatience);
   const auto present = StatusOf(file.Get());
   const auto atPath = LinkStatusOf(path);
   if (!present || !atPath || !IsSame(*present, *atPath)) return OpenAgain{};
@@ -364,7 +382,8 @@ std::variant<Rewrite, OpenAgain> RewritePresent(const QByteArray& path, qint64 l
   switch (ReadAll(file.Get(), present->st_size, largest, content)) {
     case ReadResult::Read: break;
     case ReadResult::Failed: return Done(false);
-    case ReadResult::TooLarge: return TooLarge(std::max<qint64>(present->st_size, largest + 1), false);
+    case ReadResult::TooLarge:
+      return TooLarge(std::max<qint64>(present->st_size, largest + 1), false);
   }
   const QByteArray bytes = update(content);
   if (bytes.size() > largest) return TooLarge(bytes.size(), true);
@@ -401,7 +420,8 @@ QByteArray FolderOf(QByteArrayView path) {
 QByteArray ReadLink(const QByteArray& path) {
   QByteArray target(256, Qt::Uninitialized);
   for (;;) {
-    const ssize_t length = ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
+    const ssize_t length =
+        ::readlink(path.constData(), target.data(), static_cast<size_t>(target.size()));
     if (length < 0) return {};
     if (length < target.size()) return target.first(length);
     target.resize(target.size() * 2);
@@ -409,7 +429,8 @@ QByteArray ReadLink(const QByteArray& path) {
 }
 
 bool IsSameFile(const QByteArray& a, const QByteArray& b) {
-  struct stat first {}, second {};
+  struct stat first {
+  }, second{};
   return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0 &&
          IsSame(first, second);
 }
@@ -490,7 +511,8 @@ std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest
     }
     const auto status = StatusOf(file.Get());
     QByteArray content;
-    if (!status || ReadAll(file.Get(), status->st_size, largest, content) != ReadResult::Read) return std::nullopt;
+    if (!status || ReadAll(file.Get(), status->st_size, largest, content) != ReadResult::Read)
+      return std::nullopt;
     return content;
   }
 }

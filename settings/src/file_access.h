@@ -52,9 +52,9 @@ struct Resolved {
 // user or root owns it, so no other user chooses which file is read or
 // rewritten, nor where a folder of ours leads. This is stricter than the
 // kernel's protection of links in shared folders, which applies only in
-// world-writable sticky folders and also trusts the folder's owner. The base itself is taken as it stands.
-// With makeFolders the missing folders on the way are made, each private
-// to the running user.
+// world-writable sticky folders and also trusts the folder's owner. The base itself is taken as it
+// stands. With makeFolders the missing folders on the way are made, each private to the running
+// user.
 Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeFolders);
 
 // The content of the regular file at path, which must not be a link;

@@ -47,9 +47,8 @@ std::optional<KeyLine> ParseKeyLine(QByteArrayView line) {
 }
 
 bool NeedsQuotes(QByteArrayView utf8) {
-  return !utf8.isEmpty() &&
-         (IsBlank(utf8.front()) || IsBlank(utf8.back()) || utf8.front() == '"' ||
-          utf8.contains('\n') || utf8.contains('\r'));
+  return !utf8.isEmpty() && (IsBlank(utf8.front()) || IsBlank(utf8.back()) || utf8.front() == '"' ||
+                             utf8.contains('\n') || utf8.contains('\r'));
 }
 
 std::optional<char> EscapeLetter(char c) {
@@ -94,8 +93,8 @@ QByteArray Unescape(QByteArrayView quoted) {
 // other invalid byte instead of waiting for more input; a leading U+FEFF is
 // part of the text, not a mark to drop.
 QString FromUtf8(QByteArrayView utf8) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                   QStringDecoder::Flag::ConvertInitialBom);
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   return decoder.decode(utf8);
 }
 
@@ -129,7 +128,8 @@ class LineEnds {
   qsizetype Find(char c, qsizetype start, qsizetype end) const {
     // An empty text may have no storage at all, which memchr must not see.
     if (start >= end) return end;
-    const void* found = std::memchr(bytes_.data() + start, c, static_cast<std::size_t>(end - start));
+    const void* found =
+        std::memchr(bytes_.data() + start, c, static_cast<std::size_t>(end - start));
     return found ? static_cast<const char*>(found) - bytes_.data() : end;
   }
 

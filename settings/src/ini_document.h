@@ -58,8 +58,8 @@ class Document {
     QByteArrayView value;  // what follows '=' on the line
   };
   struct Section {
-    qsizetype insertAt = 0;      // just after the section's last key line
-    bool lineEndBefore = true;   // whether a line ending precedes insertAt
+    qsizetype insertAt = 0;     // just after the section's last key line
+    bool lineEndBefore = true;  // whether a line ending precedes insertAt
   };
 
   void Scan(QByteArrayView name);

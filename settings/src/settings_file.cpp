@@ -52,7 +52,8 @@ QByteArray ConfigHome() {
 // The file at path where it is the settings path itself: only the link at
 // its end (and those that link leads through) are in question.
 files::Resolved ResolveOwn(const QByteArray& path) {
-  return files::ResolveTrusted(files::FolderOf(path), QByteArrayView(path).sliced(path.lastIndexOf('/') + 1), false);
+  return files::ResolveTrusted(files::FolderOf(path),
+                               QByteArrayView(path).sliced(path.lastIndexOf('/') + 1), false);
 }
 
 // The content of a settings file found by ResolveTrusted; empty for
@@ -79,8 +80,10 @@ ESettingsWriteError::ESettingsWriteError(std::string kind, std::string message)
 ESettingsTooLarge::ESettingsTooLarge(const QByteArray& path, qint64 size, bool grown)
     : ESettingsWriteError(
           "ESettingsTooLarge",
-          QStringLiteral("%1 %2 %3 bytes, larger than the %4 MiB a settings file may have: move it away")
-              .arg(QFile::decodeName(path), grown ? QStringLiteral("would grow to") : QStringLiteral("is"),
+          QStringLiteral(
+              "%1 %2 %3 bytes, larger than the %4 MiB a settings file may have: move it away")
+              .arg(QFile::decodeName(path),
+                   grown ? QStringLiteral("would grow to") : QStringLiteral("is"),
                    QString::number(size), QString::number(kLargestSettingsFile >> 20))
               .toStdString()) {}
 
@@ -105,8 +108,8 @@ QByteArray ExecutableExtension(QByteArrayView exePath) {
 QByteArray SettingsPathFor(QByteArrayView exePath, QByteArrayView extension) {
   // An executable named *.ini keeps its name whole, or the settings would
   // overwrite the program.
-  const bool keepWhole =
-      extension.isEmpty() || extension.compare(QByteArrayView(kSettingsSuffix), Qt::CaseInsensitive) == 0;
+  const bool keepWhole = extension.isEmpty() || extension.compare(QByteArrayView(kSettingsSuffix),
+                                                                  Qt::CaseInsensitive) == 0;
   return (keepWhole ? exePath : exePath.chopped(extension.size())).toByteArray() + kSettingsSuffix;
 }
 
@@ -126,8 +129,9 @@ SettingsFile::SettingsFile(QByteArray path, QList<QByteArray> installPrefixes)
 bool SettingsFile::IsInstalledCopy() const {
   const QByteArray folder = files::FolderOf(path_);
   const QByteArray within = folder + '/';
-  const bool underPrefix = std::any_of(installPrefixes_.begin(), installPrefixes_.end(),
-                                       [&](const QByteArray& prefix) { return within.startsWith(prefix); });
+  const bool underPrefix =
+      std::any_of(installPrefixes_.begin(), installPrefixes_.end(),
+                  [&](const QByteArray& prefix) { return within.startsWith(prefix); });
   return underPrefix && (files::IsOwnedByRoot(folder) || !files::MayWriteFolder(folder));
 }
 
@@ -139,7 +143,8 @@ QByteArray SettingsFile::ReadForLoad() const {
   if (!IsAbsolute(path_)) return {};
   if (IsInstalledCopy()) {
     if (const QByteArray config = ConfigHome(); !config.isEmpty()) {
-      const files::Resolved perUser = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, false);
+      const files::Resolved perUser =
+          files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, false);
       if (perUser.kind != files::Resolved::Kind::Absent) return ReadResolved(perUser);
     }
   }
@@ -152,7 +157,8 @@ void SettingsFile::Load(const std::function<void(Field, const QString&)>& setFie
     const ini::Document document(ReadForLoad(), kSection, AllKeys());
     for (std::size_t i = 0; i < kAllFields.size(); ++i) {
       const auto stored = document.StoredValue(KeyOf(kAllFields[i]));
-      texts[i] = stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(kAllFields[i]);
+      texts[i] =
+          stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(kAllFields[i]);
     }
   } catch (const std::bad_alloc&) {
     // The program starts all the same, with what it needs no file for.
@@ -170,7 +176,8 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
     const QByteArray config = ConfigHome();
     // Without a configuration folder the message still says where the
     // file belongs, and that HOME decides it.
-    target = Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config, QByteArray(kPerUserFolder) + path_);
+    target = Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config,
+                    QByteArray(kPerUserFolder) + path_);
     if (config.isEmpty() || !files::MakeFolders(config)) throw ESettingsWriteError(target);
     resolved = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, true);
   } else {
@@ -180,15 +187,19 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
 
   const auto update = [&](const std::optional<QByteArray>& present) {
     // An installed copy's first save starts from the administrator's file.
-    ini::Document document(present ? *present : installed ? ReadStored(path_) : QByteArray(), kSection,
-                           AllKeys());
+    ini::Document document(present     ? *present
+                           : installed ? ReadStored(path_)
+                                       : QByteArray(),
+                           kSection, AllKeys());
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
     return document.Bytes();
   };
-  const files::Rewrite rewrite = files::RewriteRegularFile(resolved.path, kLargestSettingsFile, update);
+  const files::Rewrite rewrite =
+      files::RewriteRegularFile(resolved.path, kLargestSettingsFile, update);
   switch (rewrite.result) {
     case files::Rewrite::Result::Written: return;
-    case files::Rewrite::Result::TooLarge: throw ESettingsTooLarge(target, rewrite.size, rewrite.grown);
+    case files::Rewrite::Result::TooLarge:
+      throw ESettingsTooLarge(target, rewrite.size, rewrite.grown);
     case files::Rewrite::Result::Failed: break;
   }
   throw ESettingsWriteError(target);

@@ -112,7 +112,8 @@ TEST_F(CloseTest, TheDisplayLossSaveWritesTheTextsAsTheyStandFromAnyThread) {
   QTest::keyClicks(form.EditBuyUnit, QStringLiteral("25"));
   form.EditProfit->setText(QStringLiteral("77"));
   int exitCode = -1;
-  std::unique_ptr<QThread> other(QThread::create([&] { exitCode = form.SaveOnceForDisplayLoss(); }));
+  std::unique_ptr<QThread> other(
+      QThread::create([&] { exitCode = form.SaveOnceForDisplayLoss(); }));
   other->start();
   ASSERT_TRUE(other->wait());
   EXPECT_EQ(exitCode, 0);
@@ -167,7 +168,10 @@ TEST_F(CloseTest, TheProgramSavesAndEndsOnEveryTerminationSignal) {
   };
   for (const Case c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGINT, true},
                        Case{SIGTERM, false}, Case{SIGHUP, false}}) {
-    SCOPED_TRACE(QStringLiteral("signal %1, %2").arg(c.signal).arg(c.writable ? "writable" : "unwritable").toStdString());
+    SCOPED_TRACE(QStringLiteral("signal %1, %2")
+                     .arg(c.signal)
+                     .arg(c.writable ? "writable" : "unwritable")
+                     .toStdString());
     QFile::remove(SettingsPath());
     QDir(folder_.path()).rmdir(QStringLiteral("tallymint.ini"));
     if (c.writable) {

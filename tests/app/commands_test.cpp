@@ -94,7 +94,8 @@ TEST_F(CommandTest, DoubleClickRunsTheCommandTwice) {
   TForm1& form = OpenWithTrade();
   form.EditBuyUnit->setText(QStringLiteral("x"));
   const auto boxes = AnswerBoxes([&] {
-    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, CentreInWindow(form.ButtonFindZero));
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {},
+                       CentreInWindow(form.ButtonFindZero));
   });
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].text, QStringLiteral("'x' is not a valid floating point value."));
@@ -121,12 +122,12 @@ TEST_F(CommandTest, FailingCommandShowsItsMessageKeepsWrittenOutputsAndTheNextCo
   TForm1& form = OpenWithTrade();
   form.EditSellUnit->setText(QStringLiteral("0"));
   form.EditSellTotal->setText(kUntouched);
-  const auto boxes = AnswerBoxes([&] {
-    Click(form.ButtonFindZero);
-  }, [&] {
-    // The box is modal: a click on the window meanwhile runs nothing.
-    Click(form.ButtonFindProfit);
-  });
+  const auto boxes = AnswerBoxes([&] { Click(form.ButtonFindZero); },
+                                 [&] {
+                                   // The box is modal: a click on the window meanwhile runs
+                                   // nothing.
+                                   Click(form.ButtonFindProfit);
+                                 });
 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, QStringLiteral("Floating point division by zero."));

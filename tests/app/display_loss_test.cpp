@@ -67,9 +67,10 @@ TEST_F(DisplayLossWatchTest, RunsOnTheLossWarningAfterPassingEveryMessageOn) {
   }
   qWarning("The Wayland connection broke. Did the Wayland compositor die?");
   EXPECT_EQ(saves, 1) << "the handler in place before is back";
-  EXPECT_EQ(passedOn, (QStringList{"This plugin does not support raise()",
-                                   "The X11 connection broke (error 1). Did the X11 server die?",
-                                   "The Wayland connection broke. Did the Wayland compositor die?"}));
+  EXPECT_EQ(passedOn,
+            (QStringList{"This plugin does not support raise()",
+                         "The X11 connection broke (error 1). Did the X11 server die?",
+                         "The Wayland connection broke. Did the Wayland compositor die?"}));
 }
 
 // The Wayland plugin warns on its event thread, while the GUI thread runs on.

@@ -39,7 +39,8 @@ TEST(ShortenedQuoteTest, CutsALongQuotedTextInItsMiddleBetweenWholeCharacters) {
   const std::vector<std::pair<QString, QString>> cases = {
       {"'" + QString(60, u'x') + suffix, "'" + QString(60, u'x') + suffix},
       {"'" + a30 + "x" + b30 + suffix, "'" + a30 + QStringLiteral("…") + b30 + suffix},
-      {"'" + a30 + QString(2000, u'x') + b30 + suffix, "'" + a30 + QStringLiteral("…") + b30 + suffix},
+      {"'" + a30 + QString(2000, u'x') + b30 + suffix,
+       "'" + a30 + QStringLiteral("…") + b30 + suffix},
       // Quotes inside the text belong to it: the last quote closes it.
       {"'" + a30 + "'x'" + b30 + suffix, "'" + a30 + QStringLiteral("…") + b30 + suffix},
       // A character that the cut would split is left out whole.
@@ -68,13 +69,15 @@ TEST(LastResortTextTest, NamesKindModuleOffsetAndMessage) {
             QStringLiteral("Exception E in module m at 00000000.\n(see above)."));
   EXPECT_EQ(LastResortText("E", "m", 0, "Done."),
             QStringLiteral("Exception E in module m at 00000000.\nDone."));
-  EXPECT_EQ(LastResortText("E", "m", 0, ""), QStringLiteral("Exception E in module m at 00000000.\n"));
+  EXPECT_EQ(LastResortText("E", "m", 0, ""),
+            QStringLiteral("Exception E in module m at 00000000.\n"));
 }
 
 TEST(GuardTest, ShowsTheFailureAndReportsItToTheCaller) {
   QGuiApplication::setApplicationDisplayName(tallymint::ApplicationTitle());
   bool ended = true;
-  const auto boxes = AnswerBoxes([&] { ended = tallymint::Guarded([] { throw std::bad_alloc(); }); });
+  const auto boxes =
+      AnswerBoxes([&] { ended = tallymint::Guarded([] { throw std::bad_alloc(); }); });
   EXPECT_FALSE(ended);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, QStringLiteral("Out of memory."));
@@ -113,8 +116,8 @@ TEST(LastResortTest, ShowsApplicationErrorAndGivesExitCodeOne) {
 }
 
 TEST(LastResortTest, AnOrdinaryEndGivesTheBodysExitCode) {
-  EXPECT_TRUE(AnswerBoxes([] { EXPECT_EQ(tallymint::RunWithLastResort([] { return 0; }), 0); })
-                  .empty());
+  EXPECT_TRUE(
+      AnswerBoxes([] { EXPECT_EQ(tallymint::RunWithLastResort([] { return 0; }), 0); }).empty());
 }
 
 }  // namespace

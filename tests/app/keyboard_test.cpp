@@ -25,9 +25,9 @@ class KeyboardTest : public WindowTest {
   }
 };
 
-const QStringList kFocusRing = {"EditBuyUnit",  "EditBuyPrice",  "EditBuyCom",
-                                "EditBuyTax",   "EditSellUnit",  "EditSellPrice",
-                                "EditSellCom",  "EditSellTax",   "EditProfit"};
+const QStringList kFocusRing = {"EditBuyUnit", "EditBuyPrice", "EditBuyCom",
+                                "EditBuyTax",  "EditSellUnit", "EditSellPrice",
+                                "EditSellCom", "EditSellTax",  "EditProfit"};
 
 TEST_F(KeyboardTest, TabGoesForwardAlongTheEditsAndWraps) {
   Open();

@@ -77,13 +77,14 @@ const std::vector<ControlRow> kControls = {
     {"Label19", "QLabel", "GroupBox2", LabelAt(326, 98), kPercent},
     {"Label20", "QLabel", "GroupBox2", LabelAt(326, 120), kBaht},
     {"GroupBox3", "QGroupBox", "Form1", {12, 354, 362, 56}, QStringLiteral(" กำไร ")},
-    {"ButtonFindZero", "QPushButton", "Form1", {390, 20, 150, 25},
-     QStringLiteral("คำนวนจุดคุ้มทุน")},
-    {"ButtonFindProfit", "QPushButton", "Form1", {390, 192, 150, 25},
-     QStringLiteral("คำนวนกำไร")},
+    {"ButtonFindZero", "QPushButton", "Form1", {390, 20, 150, 25}, QStringLiteral("คำนวนจุดคุ้มทุน")},
+    {"ButtonFindProfit", "QPushButton", "Form1", {390, 192, 150, 25}, QStringLiteral("คำนวนกำไร")},
     {"Label21", "QLabel", "GroupBox3", LabelAt(326, 24), kBaht},
     {"EditProfit", "QLineEdit", "GroupBox3", EditAt(198, 20), {}},
-    {"ButtonFindSellPrice", "QPushButton", "Form1", {390, 362, 150, 25},
+    {"ButtonFindSellPrice",
+     "QPushButton",
+     "Form1",
+     {390, 362, 150, 25},
      QStringLiteral("คำนวนราคาขาย")},
 };
 
@@ -100,7 +101,8 @@ class LayoutTest : public WindowTest {};
 // too faint to read against the disabled background.
 QPalette DarkPalette() {
   QPalette dark(QColor(0x35, 0x35, 0x35));
-  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+  for (const QPalette::ColorGroup group :
+       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     dark.setColor(group, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
     dark.setColor(group, QPalette::Text, Qt::white);
   }
@@ -110,21 +112,30 @@ QPalette DarkPalette() {
 
 TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
   TForm1& form = Open();
-  QList<QWidget*> declared = {
-      form.GroupBox1,    form.Label1,        form.Label2,        form.Label3,
-      form.Label4,       form.Label5,        form.EditBuyUnit,   form.EditBuyPrice,
-      form.EditBuyCom,   form.EditBuyTax,    form.EditBuyTotal,  form.Label6,
-      form.Label7,       form.Label8,        form.Label9,        form.Label10,
-      form.GroupBox2,    form.Label11,       form.Label12,       form.Label13,
-      form.Label14,      form.Label15,       form.EditSellUnit,  form.EditSellPrice,
-      form.EditSellCom,  form.EditSellTax,   form.EditSellTotal, form.Label16,
-      form.Label17,      form.Label18,       form.Label19,       form.Label20,
-      form.GroupBox3,    form.ButtonFindZero, form.ButtonFindProfit, form.Label21,
-      form.EditProfit,   form.ButtonFindSellPrice};
+  QList<QWidget*> declared = {form.GroupBox1,        form.Label1,
+                              form.Label2,           form.Label3,
+                              form.Label4,           form.Label5,
+                              form.EditBuyUnit,      form.EditBuyPrice,
+                              form.EditBuyCom,       form.EditBuyTax,
+                              form.EditBuyTotal,     form.Label6,
+                              form.Label7,           form.Label8,
+                              form.Label9,           form.Label10,
+                              form.GroupBox2,        form.Label11,
+                              form.Label12,          form.Label13,
+                              form.Label14,          form.Label15,
+                              form.EditSellUnit,     form.EditSellPrice,
+                              form.EditSellCom,      form.EditSellTax,
+                              form.EditSellTotal,    form.Label16,
+                              form.Label17,          form.Label18,
+                              form.Label19,          form.Label20,
+                              form.GroupBox3,        form.ButtonFindZero,
+                              form.ButtonFindProfit, form.Label21,
+                              form.EditProfit,       form.ButtonFindSellPrice};
   ASSERT_EQ(declared.size(), static_cast<qsizetype>(kControls.size()));
   // Besides the 38, only the tick panel and what it holds.
   QList<QWidget*> trade = form.findChildren<QWidget*>();
-  trade.removeIf([&](const QWidget* w) { return w == form.PanelTicks || form.PanelTicks->isAncestorOf(w); });
+  trade.removeIf(
+      [&](const QWidget* w) { return w == form.PanelTicks || form.PanelTicks->isAncestorOf(w); });
   ASSERT_EQ(trade.size(), declared.size()) << "no control beyond the 38";
 
   for (std::size_t i = 0; i < kControls.size(); ++i) {
@@ -153,7 +164,8 @@ TEST_F(LayoutTest, CaptionsAreWholeAndClearOfTheEdits) {
     // Thai vowels and tone marks reach above and below the line.
     EXPECT_GE(label->height(), metrics.boundingRect(label->text()).height());
     for (const QLineEdit* edit : label->parentWidget()->findChildren<QLineEdit*>()) {
-      EXPECT_FALSE(label->geometry().intersects(edit->geometry())) << edit->objectName().toStdString();
+      EXPECT_FALSE(label->geometry().intersects(edit->geometry()))
+          << edit->objectName().toStdString();
     }
     EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
   }
@@ -196,8 +208,9 @@ TEST_F(LayoutTest, TheGreyedTotalsStayReadableInLightAndDarkPalettes) {
       const QColor background = total->palette().color(QPalette::Disabled, QPalette::Base);
       EXPECT_GE(tallymint::ContrastRatio(text, background), tallymint::kReadableContrast);
       // Still greyed: fainter than the text of the edits the user types in.
-      EXPECT_LT(tallymint::ContrastRatio(text, background),
-                tallymint::ContrastRatio(desktop.color(QPalette::Active, QPalette::Text), background));
+      EXPECT_LT(
+          tallymint::ContrastRatio(text, background),
+          tallymint::ContrastRatio(desktop.color(QPalette::Active, QPalette::Text), background));
       EXPECT_FALSE(total->isEnabled()) << "disabled, so out of the focus order";
     }
   }
@@ -207,9 +220,11 @@ TEST_F(LayoutTest, TheGreyedTotalsStayReadableInLightAndDarkPalettes) {
 TEST(ContrastTest, FollowsTheGuidelinesRatios) {
   EXPECT_DOUBLE_EQ(tallymint::ContrastRatio(Qt::black, Qt::white), 21.0);
   EXPECT_DOUBLE_EQ(tallymint::ContrastRatio(Qt::white, Qt::black), 21.0);
-  EXPECT_DOUBLE_EQ(tallymint::ContrastRatio(QColor(0x77, 0x77, 0x77), QColor(0x77, 0x77, 0x77)), 1.0);
+  EXPECT_DOUBLE_EQ(tallymint::ContrastRatio(QColor(0x77, 0x77, 0x77), QColor(0x77, 0x77, 0x77)),
+                   1.0);
   // Fusion's greyed text on its disabled background.
-  EXPECT_NEAR(tallymint::ContrastRatio(QColor(0xbe, 0xbe, 0xbe), QColor(0xef, 0xef, 0xef)), 1.6, 0.05);
+  EXPECT_NEAR(tallymint::ContrastRatio(QColor(0xbe, 0xbe, 0xbe), QColor(0xef, 0xef, 0xef)), 1.6,
+              0.05);
   EXPECT_NEAR(tallymint::ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
 }
 

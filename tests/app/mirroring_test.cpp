@@ -63,7 +63,8 @@ TEST_F(MirroringTest, AFieldTakesTheLongestStoredTextAndCutsALongerOne) {
 // the UTF-16 units at its end.
 std::string Ending(const QString& text) {
   QString shown = QStringLiteral("%1 units ending in").arg(text.size());
-  for (const QChar unit : text.right(4)) shown += QStringLiteral(" %1").arg(unit.unicode(), 4, 16, QChar(u'0'));
+  for (const QChar unit : text.right(4))
+    shown += QStringLiteral(" %1").arg(unit.unicode(), 4, 16, QChar(u'0'));
   return shown.toStdString();
 }
 
@@ -87,8 +88,18 @@ TEST_F(MirroringTest, ALongerTextIsCutOnlyBetweenWholeCharacters) {
   const QString a2046(2046, u'a');
   const Case cases[] = {
       {"an emoji pasted over the end", {}, 0, Input::Paste, a2046 + emoji, a2046},
-      {"a Thai letter and its mark pasted over the end", {}, 0, Input::Paste, a2046 + QStringLiteral("กิ"), a2046},
-      {"an emoji that fits keeps it whole", {}, 0, Input::Paste, a2045 + emoji + u'b', a2045 + emoji},
+      {"a Thai letter and its mark pasted over the end",
+       {},
+       0,
+       Input::Paste,
+       a2046 + QStringLiteral("กิ"),
+       a2046},
+      {"an emoji that fits keeps it whole",
+       {},
+       0,
+       Input::Paste,
+       a2045 + emoji + u'b',
+       a2045 + emoji},
       {"pasted between two digits", QStringLiteral("12"), 1, Input::Paste, a2044 + emoji,
        u'1' + a2044 + u'2'},
       {"an emoji typed into a full field", a2046, 2046, Input::Key, emoji, a2046},
@@ -151,8 +162,9 @@ TEST_F(MirroringTest, OtherFieldsCopyNothing) {
 }
 
 TEST_F(MirroringTest, StoredSellTextsReplaceTheCopiesMadeWhileLoading) {
-  WriteSettings("[Data]\nEditBuyUnit=100\nEditBuyCom=0.15\nEditBuyTax=7\n"
-                "EditSellCom=0.25\nEditSellTax=7\n");
+  WriteSettings(
+      "[Data]\nEditBuyUnit=100\nEditBuyCom=0.15\nEditBuyTax=7\n"
+      "EditSellCom=0.25\nEditSellTax=7\n");
   TForm1& form = Open();
   EXPECT_EQ(form.EditSellUnit->text(), QStringLiteral("0")) << "its own default, not the copy";
   EXPECT_EQ(form.EditSellCom->text(), QStringLiteral("0.25"));
@@ -165,7 +177,8 @@ TEST_F(MirroringTest, CommandsNeverCopyToTheSellSide) {
   form.EditSellUnit->setText(QStringLiteral("500"));
   form.EditSellCom->setText(QStringLiteral("0.1"));
   form.EditProfit->setText(QStringLiteral("100"));
-  for (QPushButton* button : {form.ButtonFindZero, form.ButtonFindProfit, form.ButtonFindSellPrice}) {
+  for (QPushButton* button :
+       {form.ButtonFindZero, form.ButtonFindProfit, form.ButtonFindSellPrice}) {
     Click(button);
   }
   EXPECT_EQ(form.EditSellUnit->text(), QStringLiteral("500"));

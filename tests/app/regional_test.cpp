@@ -19,11 +19,9 @@ bool operator==(const Separators& a, const Separators& b) {
 
 TEST(SeparatorsTest, TakesEachSeparatorOfTheLocaleWhenItIsOneCharacter) {
   const std::vector<std::pair<const char*, Separators>> cases = {
-      {"C", {U'.', U','}},
-      {"en_US", {U'.', U','}},
-      {"th_TH", {U'.', U','}},
-      {"de_DE", {U',', U'.'}},
-      {"fr_FR", {U',', U'\u202F'}},  // one code point of several UTF-8 bytes
+      {"C", {U'.', U','}},          {"en_US", {U'.', U','}},      {"th_TH", {U'.', U','}},
+      {"de_DE", {U',', U'.'}},      {"fr_FR", {U',', U'\u202F'}},  // one code point of several
+                                                                   // UTF-8 bytes
       {"de_CH", {U'.', U'\u2019'}},
   };
   for (const auto& [name, expected] : cases) {
@@ -42,22 +40,16 @@ TEST(SeparatorsTest, SettingsThatNumbersCannotCarryFallBackToTheDefaults) {
     Separators expected;
   };
   const Case cases[] = {
-      {",", ".", {U',', U'.'}},
-      {"'", " ", {U'\'', U' '}},  // a blank may group digits; no number is read with them
-      {"E", ",", defaults},
-      {"e", ".", defaults},
-      {"5", ",", defaults},
-      {"+", ",", defaults},
-      {"-", ",", defaults},
-      {" ", ",", defaults},
-      {",", ",", defaults},
-      {"..", ".", defaults},  // "." then equals the thousands separator
-      {"..", "'", {U'.', U'\''}},
-      {"", "", defaults},
+      {",", ".", {U',', U'.'}},   {"'", " ", {U'\'', U' '}},  // a blank may group digits; no number
+                                                              // is read with them
+      {"E", ",", defaults},       {"e", ".", defaults},      {"5", ",", defaults},
+      {"+", ",", defaults},       {"-", ",", defaults},      {" ", ",", defaults},
+      {",", ",", defaults},       {"..", ".", defaults},  // "." then equals the thousands separator
+      {"..", "'", {U'.', U'\''}}, {"", "", defaults},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(tallymint::SeparatorsFrom(QString::fromUtf8(c.decimal), QString::fromUtf8(c.group)) ==
-                c.expected)
+    EXPECT_TRUE(tallymint::SeparatorsFrom(QString::fromUtf8(c.decimal),
+                                          QString::fromUtf8(c.group)) == c.expected)
         << '"' << c.decimal << "\" and \"" << c.group << '"';
   }
 }
@@ -67,7 +59,8 @@ TEST(SeparatorsTest, SettingsThatNumbersCannotCarryFallBackToTheDefaults) {
 TEST(SeparatorsTest, PricesWrittenWithAnySettingReadBackAsThemselves) {
   const Separators saved = tallymint::CurrentSeparators();
   for (const char* decimal : {"E", "e", "+", " ", "3", ",", "\u202F"}) {
-    tallymint::SetSeparators(tallymint::SeparatorsFrom(QString::fromUtf8(decimal), QStringLiteral(",")));
+    tallymint::SetSeparators(
+        tallymint::SeparatorsFrom(QString::fromUtf8(decimal), QStringLiteral(",")));
     for (const tallymint::Extended value : {3e20L, -1.5e-5L, 10.0428917884272L, 1234.5L}) {
       const std::string price = tallymint::FormatPrice(value);
       EXPECT_EQ(tallymint::FormatPrice(tallymint::ParseNumber(price)), price) << decimal;
@@ -97,7 +90,8 @@ TEST(SeparatorsTest, ProgramStartedInAGermanLocaleReadsAndWritesGermanNumbers) {
   const QString output = QString::fromUtf8(child.readAllStandardOutput());
   EXPECT_FALSE(output.contains(QStringLiteral("Box\t"))) << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("EditBuyTotal\t10.021,40\n"))) << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("EditSellTotal\t10.021,40\n"))) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("EditSellTotal\t10.021,40\n")))
+      << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("EditProfit\t0,00\n"))) << output.toStdString();
 }
 

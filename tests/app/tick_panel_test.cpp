@@ -44,9 +44,11 @@ TEST_F(TickPanelTest, LiesInTheFreeRightColumnClearOfEveryControlWithItsLinesWho
   TForm1& form = Open();
   const QRect place = Panel().geometry();
   EXPECT_EQ(Panel().parentWidget(), &form);
-  EXPECT_TRUE(QRect(QPoint(390, 225), QPoint(540, 350)).contains(place)) << place.x() << ',' << place.y();
+  EXPECT_TRUE(QRect(QPoint(390, 225), QPoint(540, 350)).contains(place))
+      << place.x() << ',' << place.y();
   EXPECT_TRUE(Panel().title().startsWith(QStringLiteral("ช่วงราคา")));
-  EXPECT_TRUE(Panel().accessibleName().isEmpty()) << "the caption is the name a screen reader reads";
+  EXPECT_TRUE(Panel().accessibleName().isEmpty())
+      << "the caption is the name a screen reader reads";
   for (QWidget* control : form.findChildren<QWidget*>()) {
     if (control == &Panel() || Panel().isAncestorOf(control)) continue;
     const QRect controlPlace(control->mapTo(&form, QPoint(0, 0)), control->size());
@@ -107,7 +109,8 @@ TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
   EXPECT_EQ(Panel().BuyPriceLine()->text(), kBuyOffTick);
   EXPECT_TRUE(Panel().BuyPriceLine()->isVisible());
   Type(form.EditSellCom, QStringLiteral("x"));
-  EXPECT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("–")) << "no profit where the command fails";
+  EXPECT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("–"))
+      << "no profit where the command fails";
   EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("10.60"));
 }
 
@@ -117,7 +120,8 @@ TEST_F(TickPanelTest, ShowsDashesForASellPriceThatIsNoPriceAndNeverABox) {
   const QStringList dashes = {"– –", "– –", "– –"};
   for (const char* text : {"abc", "", "0", "-5", "1e9"}) {
     SCOPED_TRACE(text);
-    const std::vector<SeenBox> boxes = AnswerBoxes([&] { Type(form.EditSellPrice, QString::fromUtf8(text)); });
+    const std::vector<SeenBox> boxes =
+        AnswerBoxes([&] { Type(form.EditSellPrice, QString::fromUtf8(text)); });
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Ladder(), dashes);
     EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ –"));
@@ -154,7 +158,8 @@ TEST_F(TickPanelTest, TakesNoFocusWritesNoFieldAndStaysReadableInLightAndDark) {
   Panel().Refresh();
   EXPECT_EQ(FieldTexts(form), before);
   EXPECT_EQ(Panel().focusPolicy(), Qt::NoFocus);
-  for (const QWidget* part : Panel().findChildren<QWidget*>()) EXPECT_EQ(part->focusPolicy(), Qt::NoFocus);
+  for (const QWidget* part : Panel().findChildren<QWidget*>())
+    EXPECT_EQ(part->focusPolicy(), Qt::NoFocus);
 
   QPalette dark(QColor(0x35, 0x35, 0x35));
   dark.setColor(QPalette::WindowText, Qt::white);

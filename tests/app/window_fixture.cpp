@@ -27,9 +27,10 @@ std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    const bool richText = label != nullptr &&
-                          (label->textFormat() == Qt::RichText ||
-                           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())));
+    const bool richText =
+        label != nullptr &&
+        (label->textFormat() == Qt::RichText ||
+         (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())));
     seen.push_back({box->windowTitle(), box->text(), box->icon(),
                     static_cast<int>(box->buttons().size()),
                     box->button(QMessageBox::Ok) != nullptr, box->windowModality(), richText});

@@ -6,8 +6,8 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,7 +18,6 @@
 
 class QLineEdit;
 class QProcess;
-
 
 // The text stored under the key, read from the file's lines as they stand
 // rather than through the program's own reader: "(no file)" or "(no key)"

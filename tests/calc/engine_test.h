@@ -73,7 +73,8 @@ inline std::string Show(Extended v) {
 
 // Bitwise equality of two extended numbers (tells -0 from 0).
 inline ::testing::AssertionResult SameExtended(Extended got, Extended expected) {
-  if (got == expected && std::signbit(got) == std::signbit(expected)) return ::testing::AssertionSuccess();
+  if (got == expected && std::signbit(got) == std::signbit(expected))
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got " << Show(got) << ", expected " << Show(expected);
 }
 

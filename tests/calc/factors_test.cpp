@@ -175,8 +175,10 @@ TEST(Arithmetic, HoldAsDouble) {
 // The defaults a fresh start shows: the commands must read them back under
 // either decimal separator.
 TEST_F(CalcTest, FieldDefaultsAreWrittenWithTheCurrentSeparator) {
-  const std::array<const char*, 11> point = {"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0"};
-  for (std::size_t i = 0; i < kAllFields.size(); ++i) EXPECT_EQ(DefaultText(kAllFields[i]), point[i]);
+  const std::array<const char*, 11> point = {"0", "0",   "0.2", "7", "0", "0",
+                                             "0", "0.2", "7",   "0", "0"};
+  for (std::size_t i = 0; i < kAllFields.size(); ++i)
+    EXPECT_EQ(DefaultText(kAllFields[i]), point[i]);
   ASSERT_TRUE(SetSeparators({U',', U'.'}));
   EXPECT_EQ(DefaultText(Field::BuyCom), "0,2");
   EXPECT_EQ(DefaultText(Field::SellTax), "7");
@@ -186,9 +188,9 @@ TEST_F(CalcTest, FieldDefaultsAreWrittenWithTheCurrentSeparator) {
 }
 
 TEST(Fields, Names) {
-  const char* names[] = {"EditBuyUnit",   "EditBuyPrice", "EditBuyCom",  "EditBuyTax",
-                         "EditBuyTotal",  "EditSellUnit", "EditSellPrice", "EditSellCom",
-                         "EditSellTax",   "EditSellTotal", "EditProfit"};
+  const char* names[] = {"EditBuyUnit",  "EditBuyPrice",  "EditBuyCom",    "EditBuyTax",
+                         "EditBuyTotal", "EditSellUnit",  "EditSellPrice", "EditSellCom",
+                         "EditSellTax",  "EditSellTotal", "EditProfit"};
   for (std::size_t i = 0; i < kAllFields.size(); ++i) {
     EXPECT_EQ(FieldName(kAllFields[i]), names[i]);
     EXPECT_EQ(static_cast<std::size_t>(kAllFields[i]), i);

@@ -101,7 +101,7 @@ TEST_P(FormatEdgeCase, Text) {
   const FormatEdge& e = GetParam();
   std::string got = e.which == FormatEdge::Total    ? FormatTotal(e.value)
                     : e.which == FormatEdge::Profit ? FormatProfit(e.value)
-                                                     : FormatPrice(e.value);
+                                                    : FormatPrice(e.value);
   EXPECT_EQ(got, e.expected) << e.what;
 }
 
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Values of 10^18 or more print in the exponent form, never grouped.
         FormatEdge{"total -10^18", -1e18L, "-1E18", FormatEdge::Total},
         FormatEdge{"total 1.5e30", 1.5e30L, "1.5E30", FormatEdge::Total},
-        FormatEdge{"profit 123456789012345678901", 123456789012345678901.0L, "1.23456789012345679E20",
-                   FormatEdge::Profit},
+        FormatEdge{"profit 123456789012345678901", 123456789012345678901.0L,
+                   "1.23456789012345679E20", FormatEdge::Profit},
         FormatEdge{"total 10^4932", 1e4932L, "1E4932", FormatEdge::Total},
         FormatEdge{"price 10^500", 1e500L, "1E500", FormatEdge::Price},
         FormatEdge{"price 10^-500", 1e-500L, "1E-500", FormatEdge::Price},
@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatEdge{"price 0.000099999", 0.000099999L, "9.9999E-5", FormatEdge::Price},
         FormatEdge{"price 0.00009999999999999999", 0.00009999999999999999L, "0.0001",
                    FormatEdge::Price},
-        FormatEdge{"price 123456789012345", 123456789012345.0L, "123456789012345", FormatEdge::Price},
+        FormatEdge{"price 123456789012345", 123456789012345.0L, "123456789012345",
+                   FormatEdge::Price},
         FormatEdge{"price 1234567890123456", 1234567890123456.0L, "1.23456789012346E15",
                    FormatEdge::Price},
         FormatEdge{"price 100", 100.0L, "100", FormatEdge::Price},
@@ -144,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatEdge{"total 1000", 1000.0L, "1,000.00", FormatEdge::Total},
         FormatEdge{"total 100000", 100000.0L, "100,000.00", FormatEdge::Total},
         FormatEdge{"total -999999.999", -999999.999L, "-1,000,000.00", FormatEdge::Total},
-        FormatEdge{"total 2062003264000", 2062003264000.0L, "2,062,003,264,000.00", FormatEdge::Total},
+        FormatEdge{"total 2062003264000", 2062003264000.0L, "2,062,003,264,000.00",
+                   FormatEdge::Total},
         FormatEdge{"profit -10021.4", -10021.4L, "-10021.40", FormatEdge::Profit},
         // 17 or 18 digits before the point: zeros where the raw digits end.
         FormatEdge{"total 12345678901234567.89", 12345678901234567.89L, "12,345,678,901,234,567.90",
@@ -161,8 +163,8 @@ TEST_F(CalcTest, FormatDoubleMaxInTheExponentForm) {
 }
 
 TEST_F(CalcTest, FormatExtremesDoNotFail) {
-  const Extended values[] = {LDBL_MAX, -LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN,
-                             DBL_MIN, DBL_TRUE_MIN};
+  const Extended values[] = {LDBL_MAX,       -LDBL_MAX, LDBL_MIN,    LDBL_TRUE_MIN,
+                             -LDBL_TRUE_MIN, DBL_MIN,   DBL_TRUE_MIN};
   for (Extended v : values) {
     EXPECT_FALSE(FormatTotal(v).empty());
     EXPECT_FALSE(FormatProfit(v).empty());

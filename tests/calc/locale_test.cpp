@@ -60,14 +60,16 @@ std::string Bits(Extended v) {
 
 Snapshot TakeSnapshot() {
   Snapshot s;
-  for (Extended v : {1234.5L, -1234.5L, 0.125L, static_cast<Extended>(2.675), static_cast<Extended>(2.0 / 3.0),
-                     static_cast<Extended>(1234567.891), 1e15L, 1e18L, 2.5e20L,
-                     static_cast<Extended>(0.000015), static_cast<Extended>(-1e-10)}) {
+  for (Extended v :
+       {1234.5L, -1234.5L, 0.125L, static_cast<Extended>(2.675), static_cast<Extended>(2.0 / 3.0),
+        static_cast<Extended>(1234567.891), 1e15L, 1e18L, 2.5e20L, static_cast<Extended>(0.000015),
+        static_cast<Extended>(-1e-10)}) {
     s.texts.push_back(FormatTotal(v));
     s.texts.push_back(FormatProfit(v));
     s.texts.push_back(FormatPrice(v));
   }
-  for (const char* text : {" 12.5 ", "+3", "-0.5", "1e3", "5.", ".5", "1E", ".", "0.2", "1.5E-5", "1E500"}) {
+  for (const char* text :
+       {" 12.5 ", "+3", "-0.5", "1e3", "5.", ".5", "1E", ".", "0.2", "1.5E-5", "1E500"}) {
     s.texts.push_back(Bits(ParseNumber(text)));
   }
   for (const char* text : {"1,234", "12,5", "1.234,5", "\t5"}) {

@@ -55,9 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidRow{"0.000000000000000000000000001", 1e-27L},
                       ValidRow{"   -7   ", -7.0L}, ValidRow{"007", 7.0L},
                       ValidRow{"1E-00000000000001", 0.1L}, ValidRow{"0E4999", 0.0L},
-                      ValidRow{"-0E4999", -0.0L}, ValidRow{"0e-4999", 0.0L},
-                      ValidRow{"5e0", 5.0L}, ValidRow{"2.5E20", 2.5e20L}, ValidRow{"1.5E-5", 1.5e-5L},
-                      ValidRow{".E5", 0.0L}, ValidRow{"-.e-7", -0.0L}, ValidRow{"1E15", 1e15L}, ValidRow{"1E18", 1e18L}, ValidRow{"-1E-10", -1e-10L}));
+                      ValidRow{"-0E4999", -0.0L}, ValidRow{"0e-4999", 0.0L}, ValidRow{"5e0", 5.0L},
+                      ValidRow{"2.5E20", 2.5e20L}, ValidRow{"1.5E-5", 1.5e-5L},
+                      ValidRow{".E5", 0.0L}, ValidRow{"-.e-7", -0.0L}, ValidRow{"1E15", 1e15L},
+                      ValidRow{"1E18", 1e18L}, ValidRow{"-1E-10", -1e-10L}));
 
 // Each text is valid and reads bit for bit as the reference model's steps give.
 void ExpectParsedAsTheModelDoes(std::initializer_list<const char*> texts) {
@@ -76,8 +77,8 @@ void ExpectParsedAsTheModelDoes(std::initializer_list<const char*> texts) {
 // 10^20 x (nearest 10^480), rounded.
 TEST_F(CalcTest, ParseHugeExponentsFollowTheScalingSteps) {
   ExpectParsedAsTheModelDoes({"1E500", "1E0500", "1e499", "1E4932", "1E-4932", "1E-4950", "3E-4951",
-                           "1E-4951", "1.18973149535723E4932", "9.9E-4940", "1E-4998", "1.5E300",
-                           "123456789E-350", "1E4931", "-1E4932"});
+                              "1E-4951", "1.18973149535723E4932", "9.9E-4940", "1E-4998", "1.5E300",
+                              "123456789E-350", "1E4931", "-1E4932"});
   // And close to the exact value: within a few units in the last place.
   Extended v = ParseNumber("1E500");
   EXPECT_NEAR(static_cast<double>(v / 1e500L), 1.0, 1e-17);
@@ -89,19 +90,24 @@ class ParseInvalid : public CalcTest, public ::testing::WithParamInterface<const
 
 TEST_P(ParseInvalid, FailsQuotingTheWholeText) { ExpectInvalid(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ParseInvalid,
-    ::testing::Values("", "   ", "1,234", "12 5", "- 5", "5-", "E5", "+", "1E5000", "0E5000",
-                      "1E4933", "\t5", "2E4932", "-1E4933", "1E4999", "-", "e", "E", "+-1",
-                      "--1", "++1", "1..2", "1.2.3", "0x10", "inf", "-inf", "nan", "NaN",
-                      "Infinity", "1e5e5", "1E+-5", "1E 5", "5\t", "\n5", "5\n", " 5 x", "1 000",
-                      "10,50", "1,000", "1_000", "1E5.5", "1E500 0", "1e0500 0", "abc",
-                      "\xD9\xA1",           // ARABIC-INDIC DIGIT ONE
-                      "\xEF\xBC\x95",       // FULLWIDTH DIGIT FIVE
-                      "\xE0\xB9\x95",       // THAI DIGIT FIVE
-                      "1\xC2\xA0", "\xC2\xA0" "1",  // no-break space is not a blank
-                      "5\xD9\xAB" "5",      // U+066B while "." is the separator
-                      "1\xE2\x80\xAF" "000"));  // U+202F while "," is the separator
+INSTANTIATE_TEST_SUITE_P(Examples, ParseInvalid,
+                         ::testing::Values("", "   ", "1,234", "12 5", "- 5", "5-", "E5", "+",
+                                           "1E5000", "0E5000", "1E4933", "\t5", "2E4932", "-1E4933",
+                                           "1E4999", "-", "e", "E", "+-1", "--1", "++1", "1..2",
+                                           "1.2.3", "0x10", "inf", "-inf", "nan", "NaN", "Infinity",
+                                           "1e5e5", "1E+-5", "1E 5", "5\t", "\n5", "5\n", " 5 x",
+                                           "1 000", "10,50", "1,000", "1_000", "1E5.5", "1E500 0",
+                                           "1e0500 0", "abc",
+                                           "\xD9\xA1",      // ARABIC-INDIC DIGIT ONE
+                                           "\xEF\xBC\x95",  // FULLWIDTH DIGIT FIVE
+                                           "\xE0\xB9\x95",  // THAI DIGIT FIVE
+                                           "1\xC2\xA0",
+                                           "\xC2\xA0"
+                                           "1",  // no-break space is not a blank
+                                           "5\xD9\xAB"
+                                           "5",  // U+066B while "." is the separator
+                                           "1\xE2\x80\xAF"
+                                           "000"));  // U+202F while "," is the separator
 
 // The message written out in full, once; the other texts go through NotValid.
 TEST_F(CalcTest, ParseMessageQuotesTheTextAsTyped) {
@@ -110,7 +116,12 @@ TEST_F(CalcTest, ParseMessageQuotesTheTextAsTyped) {
 }
 
 // A text with an embedded NUL is quoted whole, past the NUL.
-TEST_F(CalcTest, ParseEmbeddedNul) { ExpectInvalid(std::string("5\0" "5", 3)); }
+TEST_F(CalcTest, ParseEmbeddedNul) {
+  ExpectInvalid(
+      std::string("5\0"
+                  "5",
+                  3));
+}
 
 // "1,234" is invalid while "," is the thousands separator; with "," as
 // decimal separator it reads as 1.234, and "1.234" is invalid.
@@ -148,9 +159,13 @@ TEST_F(CalcTest, ParseMultiByteSeparators) {
   ExpectInvalid("12.5");
   ExpectInvalid("1" + th + "234");
   ExpectInvalid("1" + th + "234" + dec + "5");
-  ExpectInvalid("12\xD9");                   // a truncated separator
-  ExpectInvalid("12\xD9\xAC" "5");           // U+066C, a different character
-  ExpectInvalid("12\xD9\xAB\xAB" "5");       // a stray continuation byte
+  ExpectInvalid("12\xD9");  // a truncated separator
+  ExpectInvalid(
+      "12\xD9\xAC"
+      "5");  // U+066C, a different character
+  ExpectInvalid(
+      "12\xD9\xAB\xAB"
+      "5");  // a stray continuation byte
   ExpectInvalid("12" + dec + dec + "5");
   ExpectInvalid(th);
   // Text a format wrote reads back.
@@ -166,13 +181,25 @@ TEST_F(CalcTest, ParseMultiByteSeparators) {
 TEST_F(CalcTest, SetSeparatorsRefusesWhatANumberCouldHold) {
   ASSERT_TRUE(SetSeparators({U',', U'.'}));
   const Separators refused[] = {
-      {U'E', U','},    {U'e', U'.'},     {U'+', U','},      {U'-', U'\u202F'}, {U' ', U','},
-      {U'0', U','},    {U'9', U','},     {U'.', U'.'},      {U',', U','},     {U'\0', U','},
-      {U'.', U'\0'},   {char32_t{0xD800}, U','}, {U'.', char32_t{0xDFFF}}, {char32_t{0x110000}, U','},
+      {U'E', U','},
+      {U'e', U'.'},
+      {U'+', U','},
+      {U'-', U'\u202F'},
+      {U' ', U','},
+      {U'0', U','},
+      {U'9', U','},
+      {U'.', U'.'},
+      {U',', U','},
+      {U'\0', U','},
+      {U'.', U'\0'},
+      {char32_t{0xD800}, U','},
+      {U'.', char32_t{0xDFFF}},
+      {char32_t{0x110000}, U','},
   };
   for (const Separators& separators : refused) {
-    SCOPED_TRACE(::testing::Message() << "decimal U+" << std::hex << static_cast<unsigned>(separators.decimal)
-                                    << ", thousands U+" << static_cast<unsigned>(separators.thousands));
+    SCOPED_TRACE(::testing::Message()
+                 << "decimal U+" << std::hex << static_cast<unsigned>(separators.decimal)
+                 << ", thousands U+" << static_cast<unsigned>(separators.thousands));
     EXPECT_FALSE(AreUsableSeparators(separators));
     EXPECT_FALSE(SetSeparators(separators));
     EXPECT_EQ(CurrentSeparators().decimal, U',');
@@ -181,8 +208,9 @@ TEST_F(CalcTest, SetSeparatorsRefusesWhatANumberCouldHold) {
   }
   // A blank may group digits, and a letter other than "E" or "e" may stand
   // between them: no number is read with the thousands separator.
-  for (const Separators& usable : {Separators{U'\'', U' '}, Separators{U'\u066B', U'\u202F'},
-                                   Separators{U'\U0001D7CE', U'\U0001F4B0'}, Separators{U'd', U'5'}}) {
+  for (const Separators& usable :
+       {Separators{U'\'', U' '}, Separators{U'\u066B', U'\u202F'},
+        Separators{U'\U0001D7CE', U'\U0001F4B0'}, Separators{U'd', U'5'}}) {
     EXPECT_TRUE(AreUsableSeparators(usable));
   }
 }
@@ -191,9 +219,16 @@ TEST_F(CalcTest, SetSeparatorsRefusesWhatANumberCouldHold) {
 // thousands separator (U+2008 and U+202F both start E2 80).
 TEST_F(CalcTest, ParseSeparatorsSharingLeadBytes) {
   SetSeparators({U'\u2008', U'\u202F'});
-  EXPECT_TRUE(SameExtended(ParseNumber("1\xE2\x80\x88" "5"), 1.5L));
-  ExpectInvalid("1\xE2\x80\xAF" "5");
-  EXPECT_EQ(FormatTotal(1234.5L), "1\xE2\x80\xAF" "234\xE2\x80\x88" "50");
+  EXPECT_TRUE(SameExtended(ParseNumber("1\xE2\x80\x88"
+                                       "5"),
+                           1.5L));
+  ExpectInvalid(
+      "1\xE2\x80\xAF"
+      "5");
+  EXPECT_EQ(FormatTotal(1234.5L),
+            "1\xE2\x80\xAF"
+            "234\xE2\x80\x88"
+            "50");
 }
 
 // A text of a million digits is parsed or refused without a crash; by the
@@ -242,10 +277,10 @@ TEST_F(CalcTest, ParseMillionDigits) {
 // Beyond 19 digits each step of the digit accumulation rounds.
 TEST_F(CalcTest, ParseManyDigitsFollowsTheAccumulation) {
   ExpectParsedAsTheModelDoes(
-       {"18446744073709551616", "18446744073709551617", "123456789012345678901234567890",
-        "0.1234567890123456789012345678901234567890", "99999999999999999999999999999.5",
-        "3.14159265358979323846264338327950288419716939937510", "1.0000000000000000000000001",
-        "0.0000000000000000000000000001", "1234567890123456789.123456789"});
+      {"18446744073709551616", "18446744073709551617", "123456789012345678901234567890",
+       "0.1234567890123456789012345678901234567890", "99999999999999999999999999999.5",
+       "3.14159265358979323846264338327950288419716939937510", "1.0000000000000000000000001",
+       "0.0000000000000000000000000001", "1234567890123456789.123456789"});
 }
 
 TEST_F(CalcTest, ParseLeavesNoFloatingPointStateBehind) {

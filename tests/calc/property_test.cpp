@@ -116,11 +116,14 @@ std::optional<Extended> AnyExtended(SplitMix& rng) {
 
 // Values across the whole double range, and the shapes that matter for
 // money: whole cents and half cents.
-constexpr Shape kDoubleShapes[] = {AnyDouble, DoubleOfAnyMagnitude, WholeCents, HalfCents, TypedPrice};
+constexpr Shape kDoubleShapes[] = {AnyDouble, DoubleOfAnyMagnitude, WholeCents, HalfCents,
+                                   TypedPrice};
 constexpr Shape kExtendedShapes[] = {AnyExtended};
-constexpr Shape kAllShapes[] = {AnyDouble, DoubleOfAnyMagnitude, WholeCents, HalfCents, TypedPrice, AnyExtended};
+constexpr Shape kAllShapes[] = {AnyDouble, DoubleOfAnyMagnitude, WholeCents,
+                                HalfCents, TypedPrice,           AnyExtended};
 
-std::vector<Extended> SweepValues(std::uint64_t seed, std::size_t count, std::span<const Shape> shapes) {
+std::vector<Extended> SweepValues(std::uint64_t seed, std::size_t count,
+                                  std::span<const Shape> shapes) {
   SplitMix rng(seed);
   std::vector<Extended> values;
   values.reserve(count);
@@ -157,14 +160,14 @@ void CheckReadBack(const char* formatName, std::string (*format)(Extended), Exte
   try {
     w = ParseNumber(text);
   } catch (const Failure& f) {
-    problems.Add(std::string(formatName) + "(" + Show(v) + ") = \"" + text + "\" does not read back: " +
-                 f.Message());
+    problems.Add(std::string(formatName) + "(" + Show(v) + ") = \"" + text +
+                 "\" does not read back: " + f.Message());
     return;
   }
   const std::string again = format(w);
   if (again != text) {
-    problems.Add(std::string(formatName) + "(" + Show(v) + ") = \"" + text + "\" reads as " + Show(w) +
-                 " which formats as \"" + again + "\"");
+    problems.Add(std::string(formatName) + "(" + Show(v) + ") = \"" + text + "\" reads as " +
+                 Show(w) + " which formats as \"" + again + "\"");
   }
   const auto byTheSteps = model::Parse(text, seps);
   if (!byTheSteps || !SameExtended(w, *byTheSteps)) {
@@ -217,7 +220,8 @@ class ReadBack : public SeparatorProperty {};
 
 TEST_P(ReadBack, PriceAndProfitTextsReadBackAsTheValueTheyShow) {
   Problems problems;
-  for (const auto& sweep : {SweepValues(20240601, 30000, kDoubleShapes), SweepValues(77, 20000, kExtendedShapes)}) {
+  for (const auto& sweep :
+       {SweepValues(20240601, 30000, kDoubleShapes), SweepValues(77, 20000, kExtendedShapes)}) {
     for (Extended v : sweep) {
       CheckReadBack("FormatPrice", &FormatPrice, v, ModelSeps(), problems);
       CheckReadBack("FormatProfit", &FormatProfit, v, ModelSeps(), problems);
@@ -237,14 +241,16 @@ TEST_P(FollowsTheSteps, FormatsFollowTheDigitFormSteps) {
     const std::string profit = FormatProfit(v);
     const std::string price = FormatPrice(v);
     if (total != model::Total(v, ModelSeps())) {
-      problems.Add("FormatTotal(" + Show(v) + ") = \"" + total + "\", steps give \"" + model::Total(v, ModelSeps()) + "\"");
+      problems.Add("FormatTotal(" + Show(v) + ") = \"" + total + "\", steps give \"" +
+                   model::Total(v, ModelSeps()) + "\"");
     }
     if (profit != model::Profit(v, ModelSeps())) {
       problems.Add("FormatProfit(" + Show(v) + ") = \"" + profit + "\", steps give \"" +
                    model::Profit(v, ModelSeps()) + "\"");
     }
     if (price != model::Price(v, ModelSeps())) {
-      problems.Add("FormatPrice(" + Show(v) + ") = \"" + price + "\", steps give \"" + model::Price(v, ModelSeps()) + "\"");
+      problems.Add("FormatPrice(" + Show(v) + ") = \"" + price + "\", steps give \"" +
+                   model::Price(v, ModelSeps()) + "\"");
     }
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();
@@ -290,13 +296,15 @@ TEST_P(FollowsTheSteps, ParseFollowsTheValueSteps) {
       }
     } catch (const EConvertError& e) {
       if (expected) problems.Add("\"" + text + "\" refused, steps give " + Show(*expected));
-      if (e.Message() != NotValid(text)) problems.Add("message for \"" + text + "\": " + e.Message());
+      if (e.Message() != NotValid(text))
+        problems.Add("message for \"" + text + "\": " + e.Message());
     }
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, FollowsTheSteps, ::testing::ValuesIn(kSeparators), SepCaseName);
+INSTANTIATE_TEST_SUITE_P(Separators, FollowsTheSteps, ::testing::ValuesIn(kSeparators),
+                         SepCaseName);
 
 // The model itself reproduces the cases of docs/number-model.md (2.4, 3.2,
 // 3.7) that the worked examples (checked against the model in
@@ -323,7 +331,8 @@ TEST_F(CalcTest, ParseCommonCaseIsNearest) {
   SplitMix rng(4242);
   Problems problems;
   for (int i = 0; i < 50000; ++i) {
-    const std::string d = Digits(rng, 18) + static_cast<char>('0' + rng.Below(10));  // 1 to 19 digits
+    const std::string d =
+        Digits(rng, 18) + static_cast<char>('0' + rng.Below(10));  // 1 to 19 digits
     const std::size_t decimals = rng.Below(28);
     const std::size_t whole = d.size() > decimals ? d.size() - decimals : 0;
     std::string text = whole > 0 ? d.substr(0, whole) : "0";
@@ -341,7 +350,8 @@ TEST_F(CalcTest, ParseCommonCaseIsNearest) {
       continue;
     }
     const Extended nearest = NearestExtended(text);
-    if (!SameExtended(got, nearest)) problems.Add("\"" + text + "\" = " + Show(got) + ", nearest " + Show(nearest));
+    if (!SameExtended(got, nearest))
+      problems.Add("\"" + text + "\" = " + Show(got) + ", nearest " + Show(nearest));
   }
   EXPECT_EQ(problems.count, 0) << problems.first.str();
 }

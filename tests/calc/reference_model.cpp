@@ -17,9 +17,12 @@ struct Powers {
   std::array<Extended, 16> by32{};   // 10^(32k), k = 0 .. 15
   std::array<Extended, 10> by512{};  // 10^(512m), m = 0 .. 9
   Powers() {
-    for (int n = 0; n < 32; ++n) small[n] = std::strtold(("1e" + std::to_string(n)).c_str(), nullptr);
-    for (int k = 0; k < 16; ++k) by32[k] = std::strtold(("1e" + std::to_string(32 * k)).c_str(), nullptr);
-    for (int m = 0; m < 10; ++m) by512[m] = std::strtold(("1e" + std::to_string(512 * m)).c_str(), nullptr);
+    for (int n = 0; n < 32; ++n)
+      small[n] = std::strtold(("1e" + std::to_string(n)).c_str(), nullptr);
+    for (int k = 0; k < 16; ++k)
+      by32[k] = std::strtold(("1e" + std::to_string(32 * k)).c_str(), nullptr);
+    for (int m = 0; m < 10; ++m)
+      by512[m] = std::strtold(("1e" + std::to_string(512 * m)).c_str(), nullptr);
   }
 };
 
@@ -231,7 +234,9 @@ RawDigits Raw(Extended magnitude) {
 }
 
 std::string Total(Extended value, const ModelSeparators& seps) { return Fixed(value, seps, true); }
-std::string Profit(Extended value, const ModelSeparators& seps) { return Fixed(value, seps, false); }
+std::string Profit(Extended value, const ModelSeparators& seps) {
+  return Fixed(value, seps, false);
+}
 
 std::string Price(Extended value, const ModelSeparators& seps) {
   Rounded r = Round(value, true);
@@ -246,7 +251,8 @@ std::string Price(Extended value, const ModelSeparators& seps) {
     std::string integer = d.substr(0, std::min<std::size_t>(d.size(), static_cast<std::size_t>(e)));
     integer.resize(static_cast<std::size_t>(e), '0');
     s += integer;
-    if (d.size() > static_cast<std::size_t>(e)) s += seps.decimal + d.substr(static_cast<std::size_t>(e));
+    if (d.size() > static_cast<std::size_t>(e))
+      s += seps.decimal + d.substr(static_cast<std::size_t>(e));
   }
   return s;
 }

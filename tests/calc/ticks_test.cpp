@@ -16,9 +16,10 @@ using F = Field;
 
 // The README's trade: buy 1,000 at 10.00 with 0.2 % commission and 7 % VAT.
 Texts ReadmeTrade(const std::string& sellPrice) {
-  return {{F::BuyUnit, "1000"}, {F::BuyPrice, "10.00"}, {F::BuyCom, "0.2"},  {F::BuyTax, "7"},
-          {F::BuyTotal, ""},    {F::SellUnit, "1000"},  {F::SellPrice, sellPrice},
-          {F::SellCom, "0.2"},  {F::SellTax, "7"},      {F::SellTotal, ""},  {F::Profit, ""}};
+  return {{F::BuyUnit, "1000"},      {F::BuyPrice, "10.00"}, {F::BuyCom, "0.2"},
+          {F::BuyTax, "7"},          {F::BuyTotal, ""},      {F::SellUnit, "1000"},
+          {F::SellPrice, sellPrice}, {F::SellCom, "0.2"},    {F::SellTax, "7"},
+          {F::SellTotal, ""},        {F::Profit, ""}};
 }
 
 std::optional<SellPriceTicks> TicksAt(const std::string& sellPrice) {
@@ -39,7 +40,8 @@ void ExpectTicks(const TickRow& row) {
   ASSERT_TRUE(ticks.has_value());
   EXPECT_EQ(ticks->step, row.step);
   EXPECT_EQ(ticks->onTick, row.onTick);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(ticks->ladder[i].price, row.ladder[i]) << "rung " << i;
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(ticks->ladder[i].price, row.ladder[i]) << "rung " << i;
   EXPECT_EQ(IsTradablePrice(row.text), std::optional<bool>(row.onTick));
 }
 
@@ -172,7 +174,8 @@ void ExpectLadderProfitsAsTheProfitCommand(const Texts& trade) {
     } catch (const Failure&) {
       expected = "";
     }
-    EXPECT_EQ(rung.profit, expected) << "at " << rung.price << " for sell price " << trade.at(F::SellPrice);
+    EXPECT_EQ(rung.profit, expected)
+        << "at " << rung.price << " for sell price " << trade.at(F::SellPrice);
   }
 }
 
@@ -185,23 +188,32 @@ TEST_F(CalcTest, LadderProfitsAreWhatTheProfitCommandWrites) {
   const Texts trades[] = {
       trade({}),
       trade({{F::SellUnit, "500"}, {F::SellPrice, "4.99"}}),
-      trade({{F::BuyUnit, "123456789"}, {F::SellUnit, "123456789"}, {F::BuyPrice, "399.5"},
+      trade({{F::BuyUnit, "123456789"},
+             {F::SellUnit, "123456789"},
+             {F::BuyPrice, "399.5"},
              {F::SellPrice, "399.5"}}),
       trade({{F::BuyCom, "0.157"}, {F::SellCom, "0.157"}, {F::SellPrice, "1.999"}}),
       trade({{F::SellCom, "100"}, {F::SellTax, "0"}}),  // the sale nets nothing
       trade({{F::SellUnit, "0"}}),
-      trade({{F::BuyPrice, "abc"}}),           // every rung fails at the buy price
-      trade({{F::SellTax, "7,0"}}),            // ... at the sell side's VAT
-      trade({{F::BuyUnit, "1e4900"}}),         // ... with an overflow
+      trade({{F::BuyPrice, "abc"}}),                        // every rung fails at the buy price
+      trade({{F::SellTax, "7,0"}}),                         // ... at the sell side's VAT
+      trade({{F::BuyUnit, "1e4900"}}),                      // ... with an overflow
       trade({{F::Profit, "garbage"}, {F::BuyTotal, "x"}}),  // outputs are not read
   };
   for (const Texts& t : trades) ExpectLadderProfitsAsTheProfitCommand(t);
 
   SetSeparators({U',', U'.'});
-  ExpectLadderProfitsAsTheProfitCommand({{F::BuyUnit, "1000"}, {F::BuyPrice, "10,00"}, {F::BuyCom, "0,2"},
-                                         {F::BuyTax, "7"}, {F::BuyTotal, ""}, {F::SellUnit, "1000"},
-                                         {F::SellPrice, "24,95"}, {F::SellCom, "0,2"}, {F::SellTax, "7"},
-                                         {F::SellTotal, ""}, {F::Profit, ""}});
+  ExpectLadderProfitsAsTheProfitCommand({{F::BuyUnit, "1000"},
+                                         {F::BuyPrice, "10,00"},
+                                         {F::BuyCom, "0,2"},
+                                         {F::BuyTax, "7"},
+                                         {F::BuyTotal, ""},
+                                         {F::SellUnit, "1000"},
+                                         {F::SellPrice, "24,95"},
+                                         {F::SellCom, "0,2"},
+                                         {F::SellTax, "7"},
+                                         {F::SellTotal, ""},
+                                         {F::Profit, ""}});
 }
 
 // Over many prices and trades: the first rung is the lowest tradable price
@@ -234,7 +246,8 @@ TEST_F(CalcTest, SweepOfPricesAndTrades) {
     const std::int64_t first = satangOf(ticks->ladder[0].price);
     EXPECT_EQ(ticks->onTick, exact && first == cents);
     for (std::int64_t c = exact ? cents : cents + 1; c < first; ++c) {
-      const std::string text = std::to_string(c / 100) + "." + std::to_string(c % 100 / 10) + std::to_string(c % 10);
+      const std::string text =
+          std::to_string(c / 100) + "." + std::to_string(c % 100 / 10) + std::to_string(c % 10);
       ASSERT_EQ(IsTradablePrice(text), std::optional<bool>(false)) << text;
     }
     for (std::size_t r = 0; r < 3; ++r) {

@@ -23,7 +23,8 @@ inline void CopyExecutable(const QByteArray& from, const QByteArray& to) {
 class NativeFolder {
  public:
   NativeFolder(const QString& parent, const QByteArray& name)
-      : path_(QFile::encodeName(parent) + '/' + name), made_(::mkdir(path_.constData(), 0755) == 0) {}
+      : path_(QFile::encodeName(parent) + '/' + name),
+        made_(::mkdir(path_.constData(), 0755) == 0) {}
   ~NativeFolder() {
     std::error_code ignored;
     if (made_) std::filesystem::remove_all(path_.toStdString(), ignored);

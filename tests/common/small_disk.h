@@ -18,7 +18,8 @@ class SmallDisk {
  public:
   SmallDisk(const QString& folder, int kibibytes) : folder_(QFile::encodeName(folder)) {
     const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k,mode=0755";
-    mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+    mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       options.constData()) == 0;
   }
   ~SmallDisk() {
     if (mounted_) ::umount2(folder_.constData(), MNT_DETACH);

@@ -37,7 +37,8 @@ void IgnoreIoError(IceConn) {}
 Status OnRegisterClient(SmsConn conn, SmPointer, char* previousId) {
   std::free(previousId);
   char* id = SmsGenerateClientID(conn);
-  const Status status = SmsRegisterClientReply(conn, id != nullptr ? id : const_cast<char*>("1test"));
+  const Status status =
+      SmsRegisterClientReply(conn, id != nullptr ? id : const_cast<char*>("1test"));
   std::free(id);
   Report("registered");
   return status;
@@ -179,7 +180,8 @@ int main() {
 
   for (;;) {
     std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
-    for (int i = 0; i < count; ++i) fds.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
+    for (int i = 0; i < count; ++i)
+      fds.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
     const std::vector<IceConn> watched = connections;
     for (IceConn conn : watched) fds.push_back({IceConnectionNumber(conn), POLLIN, 0});
     if (::poll(fds.data(), fds.size(), -1) < 0) return 1;

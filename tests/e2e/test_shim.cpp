@@ -89,7 +89,8 @@ int QApplication::exec() {
   auto* shim = new TestShim(breakLoop, typed);
   shim->setParent(qApp);
   qApp->installEventFilter(shim);
-  const auto realExec = reinterpret_cast<ExecFunction>(dlsym(RTLD_NEXT, "_ZN12QApplication4execEv"));
+  const auto realExec =
+      reinterpret_cast<ExecFunction>(dlsym(RTLD_NEXT, "_ZN12QApplication4execEv"));
   const int code = realExec();
   if (breakLoop) throw std::runtime_error("Event loop broken by the test shim");
   return code;

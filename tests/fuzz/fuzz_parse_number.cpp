@@ -41,7 +41,8 @@ namespace {
   std::abort();
 }
 
-constexpr char32_t kTable[8] = {U'.', U',', U'\u066B', U'\u202F', U'\u00A0', U'\'', U'\u066C', U' '};
+constexpr char32_t kTable[8] = {U'.',      U',',  U'\u066B', U'\u202F',
+                                U'\u00A0', U'\'', U'\u066C', U' '};
 
 std::string Quote(std::string_view s) {
   std::string out = "\"";
@@ -68,7 +69,8 @@ bool Parse(std::string_view text, Extended& value) {
     const std::string expected = "'" + std::string(text) + "' is not a valid floating point value";
     // what() is a C string: compare up to the first NUL of the text.
     const std::string got = e.Message();
-    if (got != expected.substr(0, got.size()) || (text.find('\0') == std::string_view::npos && got != expected)) {
+    if (got != expected.substr(0, got.size()) ||
+        (text.find('\0') == std::string_view::npos && got != expected)) {
       Violation("message for " + Quote(text) + " is " + Quote(got));
     }
     return false;
@@ -79,16 +81,18 @@ bool Parse(std::string_view text, Extended& value) {
   return true;
 }
 
-void CheckReadBack(const char* name, std::string (*format)(Extended), Extended v, std::string_view source) {
+void CheckReadBack(const char* name, std::string (*format)(Extended), Extended v,
+                   std::string_view source) {
   const std::string text = format(v);
   Extended w = 0;
   if (!Parse(text, w)) {
-    Violation(std::string(name) + " of " + Quote(source) + " gives " + Quote(text) + ", which does not read back");
+    Violation(std::string(name) + " of " + Quote(source) + " gives " + Quote(text) +
+              ", which does not read back");
   }
   const std::string again = format(w);
   if (again != text) {
-    Violation(std::string(name) + " of " + Quote(source) + " gives " + Quote(text) + ", which reads back as a value shown as " +
-              Quote(again));
+    Violation(std::string(name) + " of " + Quote(source) + " gives " + Quote(text) +
+              ", which reads back as a value shown as " + Quote(again));
   }
 }
 
@@ -147,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string total = tallymint::FormatTotal(v);
     const std::string profit = tallymint::FormatProfit(v);
     const std::string price = tallymint::FormatPrice(v);
-    if (total.empty() || profit.empty() || price.empty()) Violation("an empty format of " + Quote(text));
+    if (total.empty() || profit.empty() || price.empty())
+      Violation("an empty format of " + Quote(text));
   }
 
   // Blanks around the text change nothing.

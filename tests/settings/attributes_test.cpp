@@ -24,14 +24,16 @@ struct AclEntry {
   quint16 permissions;
   quint32 id;
 };
-constexpr quint16 kUserObject = 0x01, kUser = 0x02, kGroupObject = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr quint16 kUserObject = 0x01, kUser = 0x02, kGroupObject = 0x04, kMask = 0x10,
+                  kOther = 0x20;
 constexpr quint32 kNoId = 0xFFFFFFFF;
 constexpr quint16 kReadWrite = 6;
 
 QByteArray AclBytes(std::initializer_list<AclEntry> entries) {
   QByteArray bytes;
   const auto append = [&](auto value) {
-    for (std::size_t i = 0; i < sizeof value; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < sizeof value; ++i)
+      bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
   };
   append(quint32{2});  // the format's version
   for (const AclEntry& entry : entries) {
@@ -47,8 +49,8 @@ class AttributesTest : public ProbeTest {
   // Sets the attribute; false, with the test skipped, where the file
   // system refuses that kind of attribute.
   bool SetAttribute(const QString& path, const char* name, const QByteArray& value) {
-    if (::setxattr(QFile::encodeName(path).constData(), name, value.constData(), static_cast<size_t>(value.size()),
-                   0) == 0)
+    if (::setxattr(QFile::encodeName(path).constData(), name, value.constData(),
+                   static_cast<size_t>(value.size()), 0) == 0)
       return true;
     if (errno == ENOTSUP) {
       skipped_ = std::string("the file system here refuses ") + name;
@@ -73,7 +75,8 @@ TEST_F(AttributesTest, ASaveKeepsTheFilesAclAndExtendedAttributes) {
                                    {kGroupObject, 0, kNoId},
                                    {kMask, kReadWrite, kNoId},
                                    {kOther, 0, kNoId}});
-  if (!SetAttribute(path, "user.note", "kept by the save") || !SetAttribute(path, "system.posix_acl_access", acl)) {
+  if (!SetAttribute(path, "user.note", "kept by the save") ||
+      !SetAttribute(path, "system.posix_acl_access", acl)) {
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     return;
   }
@@ -90,7 +93,8 @@ TEST_F(AttributesTest, ASaveKeepsTheFilesAclAndExtendedAttributes) {
   if (asRoot_) {
     const auto load = RunProbe({"load", path});
     ASSERT_TRUE(load.has_value());
-    EXPECT_EQ(TextsOf(*load), Filled("4242")) << "the user whom the ACL lets in cannot read the file";
+    EXPECT_EQ(TextsOf(*load), Filled("4242"))
+        << "the user whom the ACL lets in cannot read the file";
   }
 }
 
@@ -105,7 +109,8 @@ TEST_F(AttributesTest, AGroupMembersSaveKeepsTheFilesGroupAndOwner) {
     const char* name;
     uid_t owner;
   };
-  for (const Case& c : {Case{"the saver's own file", kNobody}, Case{"another member's file", kAnotherUser}}) {
+  for (const Case& c :
+       {Case{"the saver's own file", kNobody}, Case{"another member's file", kAnotherUser}}) {
     SCOPED_TRACE(c.name);
     // The saver may write the folder, so a rename over the file is open to it.
     const QString path = FolderOfProbeUser(QString::number(c.owner)) + "/tallymint.ini";

@@ -98,9 +98,11 @@ TEST_F(HostileFileTest, SomethingOtherThanARegularFileFailsTheSaveAndStaysAsItWa
   const Case cases[] = {
       {"FIFO", [](const QByteArray& path) { return ::mkfifo(path.constData(), 0666) == 0; },
        [](mode_t mode) { return S_ISFIFO(mode); }, false},
-      {"device", [](const QByteArray& path) {
+      {"device",
+       [](const QByteArray& path) {
          return ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
-       }, [](mode_t mode) { return S_ISCHR(mode); }, true},
+       },
+       [](mode_t mode) { return S_ISCHR(mode); }, true},
       {"folder", [](const QByteArray& path) { return ::mkdir(path.constData(), 0755) == 0; },
        [](mode_t mode) { return S_ISDIR(mode); }, false},
   };
@@ -133,9 +135,9 @@ TEST_F(HostileFileTest, ASaveRemovesOnlyTheCopiesThatInterruptedSavesLeft) {
   const Case plainFiles[] = {
       {".tallymint.ini.k", true},
       {".tallymint.ini." + QByteArray::number(Q_UINT64_C(0xFFFFFFFFFFFFFFFF), 36), true},
-      {".tallymint.ini.0k", false},              // not as the number is written
+      {".tallymint.ini.0k", false},  // not as the number is written
       {".tallymint.ini.K", false},
-      {".tallymint.ini.3w5e11264sgsg", false},   // past 64 bits
+      {".tallymint.ini.3w5e11264sgsg", false},  // past 64 bits
       {".tallymint.ini.", false},
       {".tallymint.ini.k.bak", false},
       {".tallymint.ini.k~", false},
@@ -161,7 +163,8 @@ TEST_F(HostileFileTest, ASaveRemovesOnlyTheCopiesThatInterruptedSavesLeft) {
   Save(path_, kOrdinary);
   ::close(holder);
   EXPECT_EQ(Load(path_), kOrdinary);
-  QStringList kept{"tallymint.ini", ".tallymint.ini.inuse", ".tallymint.ini.link", ".tallymint.ini.folder"};
+  QStringList kept{"tallymint.ini", ".tallymint.ini.inuse", ".tallymint.ini.link",
+                   ".tallymint.ini.folder"};
   if (asRoot) kept << ".tallymint.ini.theirs";
   for (const Case& c : plainFiles)
     if (!c.removed) kept << QString::fromLatin1(c.name);

@@ -80,7 +80,8 @@ TEST_F(LargeFileTest, OnlyFilesUpToTheLargestSizeAreReadAndAnyOtherFailsTheSaveB
 
     const auto save = RunProbe({"save", path, c.saved});
     ASSERT_TRUE(save.has_value()) << "the save did not end";
-    const qint64 growth = static_cast<qint64>(kAllFields.size()) * (static_cast<qint64>(std::strlen(c.saved)) - 1);
+    const qint64 growth =
+        static_cast<qint64>(kAllFields.size()) * (static_cast<qint64>(std::strlen(c.saved)) - 1);
     const QString grown = QString::number(c.size + growth);
     switch (c.save) {
       case Save::Succeeds:
@@ -89,18 +90,22 @@ TEST_F(LargeFileTest, OnlyFilesUpToTheLargestSizeAreReadAndAnyOtherFailsTheSaveB
         break;
       case Save::WouldGrow:
         EXPECT_EQ(save->exitCode, 2);
-        EXPECT_EQ(save->output, QStringLiteral("%1 would grow to %2 bytes, larger than the 16 MiB a settings file "
-                                               "may have: move it away")
-                                    .arg(path, grown)
-                                    .toUtf8());
+        EXPECT_EQ(
+            save->output,
+            QStringLiteral("%1 would grow to %2 bytes, larger than the 16 MiB a settings file "
+                           "may have: move it away")
+                .arg(path, grown)
+                .toUtf8());
         break;
       case Save::TooLarge:
         EXPECT_EQ(save->exitCode, 2);
-        EXPECT_EQ(save->output,
-                  QStringLiteral("%1 is %2 bytes, larger than the 16 MiB a settings file may have: move it away")
-                      .arg(path)
-                      .arg(c.size)
-                      .toUtf8());
+        EXPECT_EQ(
+            save->output,
+            QStringLiteral(
+                "%1 is %2 bytes, larger than the 16 MiB a settings file may have: move it away")
+                .arg(path)
+                .arg(c.size)
+                .toUtf8());
         break;
     }
     EXPECT_EQ(SizeOf(path), c.size);
@@ -116,7 +121,8 @@ TEST_F(LargeFileTest, OnlyFilesUpToTheLargestSizeAreReadAndAnyOtherFailsTheSaveB
 // user's first save writes the defaults' file, not a copy of it.
 TEST_F(LargeFileTest, AnAdministratorsFileLargerThanTheLargestSizeIsIgnored) {
   const QString root = NewFolder("installed");
-  const QString admin = FileOfSize("installed/usr/bin", kLargestSettingsFile + 1, "[Data]\nEditBuyUnit=500\n");
+  const QString admin =
+      FileOfSize("installed/usr/bin", kLargestSettingsFile + 1, "[Data]\nEditBuyUnit=500\n");
   ASSERT_FALSE(admin.isEmpty());
   Lock(QFileInfo(admin).path());
   const QStringList prefix{root + "/usr/"};

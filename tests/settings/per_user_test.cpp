@@ -36,7 +36,9 @@ void RemoveAll(const QByteArray& path) {
 // Changes the current folder for as long as it lives.
 class CurrentFolder {
  public:
-  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
+  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) {
+    QDir::setCurrent(folder);
+  }
   ~CurrentFolder() { QDir::setCurrent(previous_); }
 
  private:
@@ -122,7 +124,8 @@ TEST_F(PerUserTest, TheConfigurationFolderIsTakenFromTheEnvironmentsOwnBytesAndO
     QByteArray expected;  // the configuration folder; empty: the save fails
   };
   const Case cases[] = {
-      {"a configuration folder that is not UTF-8", cafe + "/config", "/nonexistent", cafe + "/config"},
+      {"a configuration folder that is not UTF-8", cafe + "/config", "/nonexistent",
+       cafe + "/config"},
       {"a home that is not UTF-8", std::nullopt, cafe, cafe + "/.config"},
       {"a relative configuration folder", QByteArray("config"), cafe, cafe + "/.config"},
       {"an empty configuration folder", QByteArray(""), cafe + "/", cafe + "/.config"},
@@ -161,15 +164,18 @@ TEST_F(PerUserTest, TheConfigurationFolderIsTakenFromTheEnvironmentsOwnBytesAndO
 TEST_F(PerUserTest, NoOtherUsersLinkIsFollowedOnTheWayToThePerUserCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links to another user";
   const QByteArray dir = QFile::encodeName(dir_.path());
-  const QByteArray below = "tallymint" + QFile::encodeName(beside_);  // tallymint/tmp/.../tallymint.ini
-  const QByteArray firstBelow = below.first(below.indexOf('/', below.indexOf('/') + 1));  // tallymint/tmp
+  const QByteArray below =
+      "tallymint" + QFile::encodeName(beside_);  // tallymint/tmp/.../tallymint.ini
+  const QByteArray firstBelow =
+      below.first(below.indexOf('/', below.indexOf('/') + 1));  // tallymint/tmp
   // Trees like the configuration folder's, with a copy of the settings:
   // another user's, and root's own.
   const auto makeTree = [&](const QByteArray& name, uid_t owner, const QByteArray& buyUnit) {
     const QByteArray file = dir + '/' + name + '/' + below;
     EXPECT_TRUE(QDir().mkpath(QFile::decodeName(FolderOf(file))));
     WriteBytes(QFile::decodeName(file), "[Data]\nEditBuyUnit=" + buyUnit + "\n");
-    for (const auto& entry : std::filesystem::recursive_directory_iterator((dir + '/' + name).toStdString()))
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator((dir + '/' + name).toStdString()))
       EXPECT_EQ(::lchown(entry.path().c_str(), owner, owner), 0) << entry.path();
     EXPECT_EQ(::lchown((dir + '/' + name).constData(), owner, owner), 0);
     return file;
@@ -189,8 +195,12 @@ TEST_F(PerUserTest, NoOtherUsersLinkIsFollowedOnTheWayToThePerUserCopy) {
     bool followed;
   };
   const Case cases[] = {
-      {"tallymint/ another user's link", {{"tallymint", dir + "/theirs/tallymint", kNobody}}, false},
-      {"a folder below it another user's link", {{firstBelow, dir + "/theirs/" + firstBelow, kNobody}}, false},
+      {"tallymint/ another user's link",
+       {{"tallymint", dir + "/theirs/tallymint", kNobody}},
+       false},
+      {"a folder below it another user's link",
+       {{firstBelow, dir + "/theirs/" + firstBelow, kNobody}},
+       false},
       {"the file another user's link", {{below, theirs, kNobody}}, false},
       {"root's link through another user's",
        {{"tallymint", dir + "/via/tallymint", 0}, {"../via", dir + "/theirs", kNobody}},

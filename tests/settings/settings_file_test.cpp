@@ -171,19 +171,40 @@ TEST_F(SettingsFileTest, HandWrittenFileLoadsAsWrittenAndKeepsEveryOtherLine) {
     return v.start + QByteArrayList(lines.begin(), lines.end()).join(v.newline) + v.end;
   };
   const std::vector<QByteArray> before = {
-      "; written by hand",          "[Other]",           "EditBuyUnit=not this one",
-      "[data]",                     "  # a note",        "EditBuyUnit = 1000",
-      "EditBuyTotal=10,021.40",     "Extra=stays",       "editsellprice=\"  12.50  \"",
-      "",                           "[Tail]",            "z = 1",
+      "; written by hand",
+      "[Other]",
+      "EditBuyUnit=not this one",
+      "[data]",
+      "  # a note",
+      "EditBuyUnit = 1000",
+      "EditBuyTotal=10,021.40",
+      "Extra=stays",
+      "editsellprice=\"  12.50  \"",
+      "",
+      "[Tail]",
+      "z = 1",
   };
   const std::vector<QByteArray> after = {
-      "; written by hand",  "[Other]",          "EditBuyUnit=not this one",
-      "[data]",             "  # a note",       "EditBuyUnit=1000",
-      "EditBuyTotal=12,526.75", "Extra=stays",  "EditSellPrice=13.25",
-      "EditBuyPrice=12.5",  "EditBuyCom=0.2",   "EditBuyTax=7",
-      "EditSellUnit=1000",  "EditSellCom=0.157", "EditSellTax=7",
-      "EditSellTotal=13,227.24", "EditProfit=700.49",
-      "",                   "[Tail]",           "z = 1",
+      "; written by hand",
+      "[Other]",
+      "EditBuyUnit=not this one",
+      "[data]",
+      "  # a note",
+      "EditBuyUnit=1000",
+      "EditBuyTotal=12,526.75",
+      "Extra=stays",
+      "EditSellPrice=13.25",
+      "EditBuyPrice=12.5",
+      "EditBuyCom=0.2",
+      "EditBuyTax=7",
+      "EditSellUnit=1000",
+      "EditSellCom=0.157",
+      "EditSellTax=7",
+      "EditSellTotal=13,227.24",
+      "EditProfit=700.49",
+      "",
+      "[Tail]",
+      "z = 1",
   };
   for (const Variant& variant : variants) {
     SCOPED_TRACE(variant.name);
@@ -242,7 +263,8 @@ TEST_F(SettingsFileTest, SaveReplacesTheFileWholeKeepingItsModeAndLeavingNothing
 TEST_F(SettingsFileTest, PathThatCannotBeCreatedFailsTheSave) {
   WriteBytes(dir_.filePath("plain-file"), "not a folder");
   ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ini"));
-  for (const QString& path : {dir_.filePath("plain-file/tallymint.ini"), dir_.filePath("folder.ini")}) {
+  for (const QString& path :
+       {dir_.filePath("plain-file/tallymint.ini"), dir_.filePath("folder.ini")}) {
     SCOPED_TRACE(path.toStdString());
     ExpectWriteFailure(SaveFailure(path, kOrdinary), path);
   }
@@ -273,7 +295,9 @@ TEST_F(SettingsFileTest, BytesThatAreNotUtf8LoadAsReplacementCharactersWhereverT
       {"\xE0\xB8", bad + bad},
       {"\xF0\x9F\x98", bad + bad + bad},
       {"12.5\xE0\xB8", "12.5" + bad + bad},
-      {"\xFF" "12.5", bad + "12.5"},
+      {"\xFF"
+       "12.5",
+       bad + "12.5"},
       {"12\xC0\x80.5", "12" + bad + bad + ".5"},
       {"\"  a\xE0\xB8\"", "  a" + bad + bad},
       {"\xE0\xB8\x81\xE0\xB8", QString(u'ก') + bad + bad},
@@ -307,8 +331,8 @@ TEST_F(SettingsFileTest, ALoneCarriageReturnEndsALineAndEndsTheLinesAdded) {
     if (field != Field::BuyUnit && field != Field::SellUnit)
       data += KeyOf(field).toLatin1() + '=' + kOrdinary[Index(field)].toUtf8() + '\r';
   }
-  EXPECT_EQ(ReadBytes(path_), "; old style\r[Data]\rEditBuyUnit=1000\rEditSellUnit=1000\r" + data +
-                                  "[Tail]\rz=1");
+  EXPECT_EQ(ReadBytes(path_),
+            "; old style\r[Data]\rEditBuyUnit=1000\rEditSellUnit=1000\r" + data + "[Tail]\rz=1");
   EXPECT_EQ(Load(path_), kOrdinary);
 }
 
@@ -337,7 +361,9 @@ TEST_F(SettingsFileTest, PathThatIsNotUtf8IsWrittenAndReadByItsOwnBytes) {
 // Changes the current folder for as long as it lives.
 class CurrentFolder {
  public:
-  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
+  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) {
+    QDir::setCurrent(folder);
+  }
   ~CurrentFolder() { QDir::setCurrent(previous_); }
 
  private:
@@ -349,7 +375,8 @@ class CurrentFolder {
 TEST_F(SettingsFileTest, RelativePathLoadsTheDefaultsAndFailsToSave) {
   WriteBytes(path_, "[Data]\nEditBuyUnit=5\n");
   const CurrentFolder inTheFolder(dir_.path());
-  for (const QByteArray& relative : {QByteArray("tallymint.ini"), QByteArray(".ini"), QByteArray("")}) {
+  for (const QByteArray& relative :
+       {QByteArray("tallymint.ini"), QByteArray(".ini"), QByteArray("")}) {
     SCOPED_TRACE(relative.toStdString());
     EXPECT_EQ(Load(SettingsFile(relative)), kDefaults);
     ExpectWriteFailure(SaveFailure(SettingsFile(relative), kOrdinary), relative);

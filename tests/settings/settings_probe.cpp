@@ -104,10 +104,12 @@ int main(int argc, char** argv) {
   if (arguments.empty()) return 1;
   const QByteArray& command = arguments[0];
   if (command == "--check") return 0;
-  if (command == "exe") return PrintExecutablePath(arguments.size() > 1 && arguments[1] == "--delete-self");
+  if (command == "exe")
+    return PrintExecutablePath(arguments.size() > 1 && arguments[1] == "--delete-self");
   if (command == "save" && arguments.size() >= 3)
     return Save(FileOf(arguments, 3), QString::fromUtf8(arguments[2]));
   if (command == "load" && arguments.size() >= 2) return Load(FileOf(arguments, 2));
-  if (command == "load-in-little-memory" && arguments.size() == 2) return LoadInLittleMemory(FileOf(arguments, 2));
+  if (command == "load-in-little-memory" && arguments.size() == 2)
+    return LoadInLittleMemory(FileOf(arguments, 2));
   return 1;
 }

@@ -32,11 +32,12 @@ FieldTexts Filled(const QString& text) {
 // The field table's defaults, whose texts the engine's tests hold to.
 const FieldTexts kDefaults = [] {
   FieldTexts texts;
-  for (const Field field : kAllFields) texts[Index(field)] = QString::fromStdString(DefaultText(field));
+  for (const Field field : kAllFields)
+    texts[Index(field)] = QString::fromStdString(DefaultText(field));
   return texts;
 }();
-const FieldTexts kOrdinary = {"1000", "12.5", "0.2", "7", "12,526.75", "1000",
-                         "13.25", "0.157", "7", "13,227.24", "700.49"};
+const FieldTexts kOrdinary = {"1000",  "12.5",  "0.2", "7",         "12,526.75", "1000",
+                              "13.25", "0.157", "7",   "13,227.24", "700.49"};
 
 FieldTexts Load(const SettingsFile& file) {
   FieldTexts texts;
@@ -98,8 +99,8 @@ mode_t ModeOf(const QString& path) {
 }
 
 QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
@@ -132,7 +133,8 @@ void ProbeTest::SetUp() {
   ASSERT_TRUE(QFile::setPermissions(probe_, kOpen));
   configHome_ = FolderOfProbeUser("config");
   const auto check = RunProbe({"--check"});
-  if (!check || check->exitCode != 0) GTEST_SKIP() << "cannot run a process as an unprivileged user here";
+  if (!check || check->exitCode != 0)
+    GTEST_SKIP() << "cannot run a process as an unprivileged user here";
 }
 
 void ProbeTest::TearDown() {
@@ -160,7 +162,8 @@ QString ProbeTest::FolderOfProbeUser(const QString& name) const {
 
 void ProbeTest::OpenToEveryone(const QString& path) const {
   EXPECT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                              QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+                                              QFile::WriteGroup | QFile::ReadOther |
+                                              QFile::WriteOther));
 }
 
 void ProbeTest::GiveToProbeUser(const QString& path) const {
@@ -174,11 +177,14 @@ std::optional<QByteArray> ProbeTest::Attribute(const QString& path, const char* 
   const ssize_t size = ::lgetxattr(native.constData(), name, nullptr, 0);
   if (size < 0) return std::nullopt;
   QByteArray value(size, '\0');
-  if (::lgetxattr(native.constData(), name, value.data(), static_cast<size_t>(value.size())) != size) return std::nullopt;
+  if (::lgetxattr(native.constData(), name, value.data(), static_cast<size_t>(value.size())) !=
+      size)
+    return std::nullopt;
   return value;
 }
 
-std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, const QString& configHome,
+std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments,
+                                                const QString& configHome,
                                                 const QString& program) const {
   auto process = std::make_unique<QProcess>();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -187,7 +193,8 @@ std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, co
   process->setWorkingDirectory(dir_.path());
   const QString probe = program.isEmpty() ? probe_ : program;
   if (asRoot_) {
-    const QString groups = probeGroup_.isEmpty() ? QStringLiteral("--clear-groups") : "--groups=" + probeGroup_;
+    const QString groups =
+        probeGroup_.isEmpty() ? QStringLiteral("--clear-groups") : "--groups=" + probeGroup_;
     process->start("setpriv", QStringList{"--reuid=" + QString::number(kNobody),
                                           "--regid=" + QString::number(kNobody), groups, probe} +
                                   arguments);
@@ -197,7 +204,8 @@ std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments, co
   return process;
 }
 
-std::optional<ProbeTest::Outcome> ProbeTest::RunProbe(const QStringList& arguments, const QString& configHome,
+std::optional<ProbeTest::Outcome> ProbeTest::RunProbe(const QStringList& arguments,
+                                                      const QString& configHome,
                                                       const QString& program) const {
   return Finish(*StartProbe(arguments, configHome, program));
 }

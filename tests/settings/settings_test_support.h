@@ -22,7 +22,6 @@
 #include "print_qstring.h"
 #include "tallymint/settings_file.h"
 
-
 namespace tallymint {
 
 // The unprivileged user whom the tests run as when they run as root.

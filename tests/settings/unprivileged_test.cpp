@@ -32,7 +32,8 @@ bool WaitUntil(const std::function<bool()>& condition) {
 // Whether the process holds the file open.
 bool HoldsOpen(qint64 pid, const QString& path) {
   const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
-  for (const QString& entry : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+  for (const QString& entry :
+       descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
     if (QFile::symLinkTarget(descriptors.filePath(entry)) == path) return true;
   }
   return false;
@@ -78,8 +79,8 @@ TEST_F(UnprivilegedSaveTest, WritableFileInAFolderTheUserMayNotWriteIsWrittenInP
 TEST_F(UnprivilegedSaveTest, FileTheUserMayNotWriteFailsInAWritableFolder) {
   if (!asRoot_) GTEST_SKIP() << "needs root to own a file that the test user may not write";
   const QString folder = NewFolder("shared");
-  ASSERT_TRUE(QFile::setPermissions(folder, QFileInfo(folder).permissions() | QFile::WriteGroup |
-                                                QFile::WriteOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      folder, QFileInfo(folder).permissions() | QFile::WriteGroup | QFile::WriteOther));
   const QString path = folder + "/tallymint.ini";
   const QByteArray before = "[Data]\nEditBuyUnit=1\n";
   WriteBytes(path, before);
@@ -98,7 +99,8 @@ TEST_F(UnprivilegedSaveTest, FileTheUserMayNotWriteFailsInAWritableFolder) {
 TEST_F(UnprivilegedSaveTest, SavesWaitForEachOtherAndKeepWhatTheOtherWrote) {
   for (const bool inPlace : {true, false}) {
     SCOPED_TRACE(inPlace ? "written in place" : "replaced whole");
-    const QString path = FileInFolder(inPlace ? "locked" : "open", inPlace, "[Data]\nEditBuyUnit=1\n");
+    const QString path =
+        FileInFolder(inPlace ? "locked" : "open", inPlace, "[Data]\nEditBuyUnit=1\n");
     const int first = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(first, 0);
     ASSERT_EQ(::flock(first, LOCK_EX), 0);
@@ -152,7 +154,8 @@ TEST_F(UnprivilegedSaveTest, ALoadWaitsForARewriteInProgressAndReadsWhatItWrote)
     ASSERT_TRUE(load->waitForStarted());
     const bool waiting = WaitUntil([&] { return HoldsOpen(load->processId(), path); });
     if (c.rewrite == Rewrite::InPlace) {
-      EXPECT_EQ(::pwrite(writer, after.constData(), static_cast<size_t>(after.size()), 0), after.size());
+      EXPECT_EQ(::pwrite(writer, after.constData(), static_cast<size_t>(after.size()), 0),
+                after.size());
     } else if (c.rewrite == Rewrite::ReplacedWhole) {
       const QString copy = path + ".new";
       WriteBytes(copy, after);
@@ -193,8 +196,8 @@ TEST_F(UnprivilegedSaveTest, ALockHeldForeverDoesNotStopAWholeReplacement) {
 TEST_F(UnprivilegedSaveTest, AFolderThatCannotBeListedStillTakesTheSave) {
   const QString path = FileInFolder("unlisted", false, "[Data]\nEditBuyUnit=1\n");
   const QString folder = QFileInfo(path).path();
-  ASSERT_TRUE(QFile::setPermissions(folder, QFile::WriteOwner | QFile::ExeOwner | QFile::WriteUser |
-                                                QFile::ExeUser));
+  ASSERT_TRUE(QFile::setPermissions(
+      folder, QFile::WriteOwner | QFile::ExeOwner | QFile::WriteUser | QFile::ExeUser));
   locked_ << folder;
   const auto outcome = RunProbe({"save", path, "4242"});
   ASSERT_TRUE(outcome.has_value());
@@ -240,18 +243,34 @@ TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKept
     Outcome outcome;
   };
   const Case cases[] = {
-      {"writable folder under an install prefix", "usr/bin", false, {}, false, Outcome::SavedBeside},
-      {"protected folder under an install prefix", "usr/bin", true, {}, false, Outcome::SavedPerUser},
+      {"writable folder under an install prefix",
+       "usr/bin",
+       false,
+       {},
+       false,
+       Outcome::SavedBeside},
+      {"protected folder under an install prefix",
+       "usr/bin",
+       true,
+       {},
+       false,
+       Outcome::SavedPerUser},
       {"protected folder elsewhere", "home/bin", true, {}, false, Outcome::BesideFails},
       {"administrator's file in a protected folder under an install prefix", "usr/local/bin", true,
        "; defaults\n[Data]\nEditBuyUnit=500\n", false, Outcome::SavedPerUser},
-      {"configuration folder the user may not write", "usr/bin", true, {}, true, Outcome::PerUserFails},
+      {"configuration folder the user may not write",
+       "usr/bin",
+       true,
+       {},
+       true,
+       Outcome::PerUserFails},
   };
   int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString root = NewFolder(QString::number(++number));
-    const QString folder = FolderOfProbeUser(QStringLiteral("%1/%2").arg(number).arg(c.programFolder));
+    const QString folder =
+        FolderOfProbeUser(QStringLiteral("%1/%2").arg(number).arg(c.programFolder));
     const QString config = FolderOfProbeUser(QStringLiteral("%1/config").arg(number));
     const QString beside = folder + "/tallymint.ini";
     const QString perUser = config + "/tallymint" + beside;
@@ -269,7 +288,8 @@ TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKept
     const auto save = RunProbe(QStringList{"save", beside, "4242"} + prefix, config);
     ASSERT_TRUE(save.has_value());
     const bool saved = c.outcome == Outcome::SavedBeside || c.outcome == Outcome::SavedPerUser;
-    const bool besideIsTheTarget = c.outcome == Outcome::SavedBeside || c.outcome == Outcome::BesideFails;
+    const bool besideIsTheTarget =
+        c.outcome == Outcome::SavedBeside || c.outcome == Outcome::BesideFails;
     const QString target = besideIsTheTarget ? beside : perUser;
     if (!saved) {
       EXPECT_EQ(save->exitCode, 2);
@@ -286,8 +306,8 @@ TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKept
       // The file beside the executable is as the administrator left it.
       EXPECT_EQ(QFileInfo::exists(beside), !c.adminFile.isEmpty());
       if (!c.adminFile.isEmpty()) {
-      EXPECT_EQ(ReadBytes(beside), c.adminFile);
-    }
+        EXPECT_EQ(ReadBytes(beside), c.adminFile);
+      }
     } else {
       EXPECT_FALSE(QFileInfo::exists(perUser));
     }
@@ -316,7 +336,9 @@ TEST_F(ProbeTest, LoadingSomethingOtherThanARegularFileGivesTheDefaultsAtOnce) {
 class ExecutablePathTest : public ProbeTest {
  protected:
   // A copy of the probe at path (the system's bytes).
-  void CopyProbeTo(const QByteArray& path) const { CopyExecutable(QFile::encodeName(probe_), path); }
+  void CopyProbeTo(const QByteArray& path) const {
+    CopyExecutable(QFile::encodeName(probe_), path);
+  }
 };
 
 TEST_F(ExecutablePathTest, IsTheRunningFileByItsOwnBytesEvenWhenTheyAreNotUtf8) {

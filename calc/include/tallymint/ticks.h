@@ -27,13 +27,15 @@ inline constexpr std::int64_t kLargestTickedSatang = 100'000'000;
 
 struct TradablePrice {
   std::string price;   // two decimals, the current decimal separator, no grouping: "10.10"
-  std::string profit;  // the text that the profit command writes to EditProfit at this price; "" where it would fail
+  std::string profit;  // the text that the profit command writes to EditProfit at this price; ""
+                       // where it would fail
 };
 
 struct SellPriceTicks {
-  std::string step;                     // the step of the sell price's band, like a price: "0.10"
-  bool onTick = false;                  // the sell price is itself a price that can be placed
-  std::array<TradablePrice, 3> ladder;  // the lowest such price at or above the sell price, then the next two
+  std::string step;     // the step of the sell price's band, like a price: "0.10"
+  bool onTick = false;  // the sell price is itself a price that can be placed
+  std::array<TradablePrice, 3>
+      ladder;  // the lowest such price at or above the sell price, then the next two
 };
 
 // Reads EditSellPrice and, for the profits, the other seven inputs. Writes
