@@ -19,9 +19,12 @@ bool operator==(const Separators& a, const Separators& b) {
 
 TEST(SeparatorsTest, TakesEachSeparatorOfTheLocaleWhenItIsOneCharacter) {
   const std::vector<std::pair<const char*, Separators>> cases = {
-      {"C", {U'.', U','}},          {"en_US", {U'.', U','}},      {"th_TH", {U'.', U','}},
-      {"de_DE", {U',', U'.'}},      {"fr_FR", {U',', U'\u202F'}},  // one code point of several
-                                                                   // UTF-8 bytes
+      {"C", {U'.', U','}},
+      {"en_US", {U'.', U','}},
+      {"th_TH", {U'.', U','}},
+      {"de_DE", {U',', U'.'}},
+      {"fr_FR", {U',', U'\u202F'}},  // one code point of several
+                                     // UTF-8 bytes
       {"de_CH", {U'.', U'\u2019'}},
   };
   for (const auto& [name, expected] : cases) {
@@ -40,12 +43,19 @@ TEST(SeparatorsTest, SettingsThatNumbersCannotCarryFallBackToTheDefaults) {
     Separators expected;
   };
   const Case cases[] = {
-      {",", ".", {U',', U'.'}},   {"'", " ", {U'\'', U' '}},  // a blank may group digits; no number
-                                                              // is read with them
-      {"E", ",", defaults},       {"e", ".", defaults},      {"5", ",", defaults},
-      {"+", ",", defaults},       {"-", ",", defaults},      {" ", ",", defaults},
-      {",", ",", defaults},       {"..", ".", defaults},  // "." then equals the thousands separator
-      {"..", "'", {U'.', U'\''}}, {"", "", defaults},
+      {",", ".", {U',', U'.'}},
+      {"'", " ", {U'\'', U' '}},  // a blank may group digits; no number
+                                  // is read with them
+      {"E", ",", defaults},
+      {"e", ".", defaults},
+      {"5", ",", defaults},
+      {"+", ",", defaults},
+      {"-", ",", defaults},
+      {" ", ",", defaults},
+      {",", ",", defaults},
+      {"..", ".", defaults},  // "." then equals the thousands separator
+      {"..", "'", {U'.', U'\''}},
+      {"", "", defaults},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(tallymint::SeparatorsFrom(QString::fromUtf8(c.decimal),
