@@ -109,6 +109,29 @@ expect_exit 0 "close after the called-off log-off"
 expect_ini EditBuyUnit 800
 stop_session_manager
 
+echo "== no after a failed save where the manager allows no interaction: no box, the message on standard error"
+start_session_manager
+rm -rf "$ini"; mkdir "$ini"
+start_in_session
+sm_send save-quiet
+expect_reported 'save-done success=0'
+sleep 0.5
+shown_box=
+for id in $(xdotool search --onlyvisible --pid "$app_pid" --name 'Tallymint' 2>/dev/null); do
+  [[ "$id" != "$window" ]] && shown_box="$id"
+done
+[[ -z "$shown_box" ]] && ! grep -q '^box' "$work/app.log" && pass "no box without the manager's leave" ||
+  fail "a box without the manager's leave"
+grep -q -F -x "Unable to write to $ini." "$work/app.log" && pass "the message went to standard error" ||
+  fail "standard error: $(cat "$work/app.log")"
+grep -q 'interact-request' "$work/sm.log" && fail "leave to interact asked for" || pass "no leave to interact asked for"
+expect_running "log-off called off"
+rmdir "$ini"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers alt+F4
+expect_exit 0 "close after the quiet called-off log-off"
+stop_session_manager
+
 echo "== yes, then the log-off is called off: the program runs on and saves a later change"
 start_session_manager
 rm -rf "$ini"

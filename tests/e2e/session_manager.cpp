@@ -4,6 +4,7 @@
 //
 // Its first line is "listening <SESSION_MANAGER value>". Commands:
 //   save     SaveYourself as at log-off: both kinds, shutdown, any interaction
+//   save-quiet  the same, but with no interaction allowed
 //   die      Die: the session ends
 //   cancel   ShutdownCancelled: the log-off is called off
 // Reports: "registered", "interact-request error|normal" (granted at once),
@@ -146,6 +147,8 @@ bool RunCommand() {
     Report("no-client " + command);
   } else if (command == "save") {
     SmsSaveYourself(client, SmSaveBoth, True, SmInteractStyleAny, False);
+  } else if (command == "save-quiet") {
+    SmsSaveYourself(client, SmSaveBoth, True, SmInteractStyleNone, False);
   } else if (command == "die") {
     SmsDie(client);
   } else if (command == "cancel") {
