@@ -4,9 +4,9 @@
 # licence, owned by root with the usual modes; dependencies found from the
 # program's libraries plus the Thai font; the maintainer from the build's
 # contact address; the licence's terms those of LICENSE.
-#   debian_package.sh BUILD_DIR APP_ID VERSION CONTACT LICENSE
+#   debian_package.sh PACKAGE_DIR APP_ID VERSION CONTACT LICENSE
 set -euo pipefail
-build="$1"
+packages="$1"
 app_id="$2"
 version="$3"
 contact="$4"
@@ -19,14 +19,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
 
-if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  echo "FAIL: cpack"
-  exit 1
-fi
 arch=$(dpkg --print-architecture)
-deb="$work/out/tallymint_${version}_${arch}.deb"
-[[ -f "$deb" ]] || { ls "$work/out"; echo "FAIL: no $(basename "$deb")"; exit 1; }
+deb="$packages/tallymint_${version}_${arch}.deb"
+[[ -f "$deb" ]] || { ls "$packages"; echo "FAIL: no $(basename "$deb")"; exit 1; }
 
 echo "== files"
 want_files="/usr/bin/tallymint

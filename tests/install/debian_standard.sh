@@ -3,10 +3,11 @@
 # distribution's own standard: lintian finds no error and no warning, the
 # manual page renders without a troff warning, and the program is built with
 # the distribution's hardening and stripped as Debian strips.
-#   debian_standard.sh BUILD_DIR VERSION
+#   debian_standard.sh BUILD_DIR PACKAGE_DIR VERSION
 set -euo pipefail
 build="$1"
-version="$2"
+packages="$2"
+version="$3"
 work=$(mktemp -d /tmp/tallymint-deb-standard.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,13 +16,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
 
-if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  echo "FAIL: cpack"
-  exit 1
-fi
-deb="$work/out/tallymint_${version}_$(dpkg --print-architecture).deb"
-[[ -f "$deb" ]] || { ls "$work/out"; echo "FAIL: no $(basename "$deb")"; exit 1; }
+deb="$packages/tallymint_${version}_$(dpkg --print-architecture).deb"
+[[ -f "$deb" ]] || { ls "$packages"; echo "FAIL: no $(basename "$deb")"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 
 echo "== lintian"
