@@ -33,18 +33,6 @@ void RemoveAll(const QByteArray& path) {
   std::filesystem::remove_all(path.toStdString(), ignored);
 }
 
-// Changes the current folder for as long as it lives.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) {
-    QDir::setCurrent(folder);
-  }
-  ~CurrentFolder() { QDir::setCurrent(previous_); }
-
- private:
-  QString previous_;
-};
-
 class PerUserTest : public SettingsFileTest {
  protected:
   void SetUp() override {

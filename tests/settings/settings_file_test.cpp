@@ -358,18 +358,6 @@ TEST_F(SettingsFileTest, PathThatIsNotUtf8IsWrittenAndReadByItsOwnBytes) {
   EXPECT_NE(failure->Message().find("/\xEF\xBF\xBD/tallymint.ini"), std::string::npos);
 }
 
-// Changes the current folder for as long as it lives.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) {
-    QDir::setCurrent(folder);
-  }
-  ~CurrentFolder() { QDir::setCurrent(previous_); }
-
- private:
-  QString previous_;
-};
-
 // A relative path would put the settings wherever the program happened to
 // be started from.
 TEST_F(SettingsFileTest, RelativePathLoadsTheDefaultsAndFailsToSave) {

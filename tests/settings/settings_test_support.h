@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -118,6 +119,18 @@ class ProbeTest : public SettingsFileTest {
   QString probe_;
   QString configHome_;
   QStringList locked_;
+};
+
+// Changes the current folder for as long as it lives.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const QString& folder) : previous_(QDir::currentPath()) {
+    QDir::setCurrent(folder);
+  }
+  ~CurrentFolder() { QDir::setCurrent(previous_); }
+
+ private:
+  QString previous_;
 };
 
 }  // namespace tallymint
