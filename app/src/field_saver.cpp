@@ -41,13 +41,19 @@ bool FieldSaver::SaveAndTell(const std::function<void()>& write,
   return true;
 }
 
+int FieldSaver::SaveForTheEnd(const std::function<void()>& write) {
+  // After a yes to the session manager, or a close that saved, the file holds
+  // these texts already.
+  return IsCurrent() || Save(write, Report::StandardError) ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 int FieldSaver::SaveOnceForTheEnd(const std::function<void()>& write) {
   const std::lock_guard lock(endMutex_);
   // Marked before the save starts, so not even a call from within it saves
   // a second time.
   if (endStarted_) return endExitCode_;
   endStarted_ = true;
-  endExitCode_ = IsCurrent() || Save(write, Report::StandardError) ? EXIT_SUCCESS : EXIT_FAILURE;
+  endExitCode_ = SaveForTheEnd(write);
   return endExitCode_;
 }
 

@@ -369,12 +369,7 @@ bool TForm1::QueryClose() {
 }
 
 int TForm1::SaveOnTermination() {
-  // After a yes to the session manager, or a close that saved, the file
-  // holds these texts already.
-  if (saver_.IsCurrent()) return EXIT_SUCCESS;
-  return saver_.Save([this] { WriteFieldTexts(); }, FieldSaver::Report::StandardError)
-             ? EXIT_SUCCESS
-             : EXIT_FAILURE;
+  return saver_.SaveForTheEnd([this] { WriteFieldTexts(); });
 }
 
 int TForm1::SaveOnceForTheEnd() {

@@ -29,8 +29,12 @@ class FieldSaver {
   // the session from ending.
   bool AnswerSessionQuestion(const std::function<void()>& write, QSessionManager& manager);
 
-  // For the ends of the program that ask nobody, on any thread: the first
-  // call saves (unless the file is current) and gives the exit code, 0 or 1;
+  // For an end of the program that asks nobody: saves unless the file is
+  // current, a failure told on standard error, and gives the exit code, 0
+  // or 1.
+  int SaveForTheEnd(const std::function<void()>& write);
+
+  // The same, once for all such ends, on any thread: the first call saves;
   // a later call saves nothing and gives the first one's code, after waiting
   // for that save to finish. A call from within that save returns at once.
   int SaveOnceForTheEnd(const std::function<void()>& write);
