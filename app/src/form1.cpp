@@ -294,17 +294,15 @@ void TForm1::AttachHandlers() {
   }
 }
 
-// The panel follows every input the moment it changes, and every command
-// once it has run; it never raises a failure, so it needs no guard.
+// The panel shows what the eight inputs hold, so it follows each the moment
+// it changes, a command's writes included; it never raises a failure, so it
+// needs no guard.
 void TForm1::AttachTickPanel() {
   PanelTicks = new tallymint::TickPanel(*fields_, this);
   PanelTicks->setGeometry(kTickPanelPlace);
   for (const Field input : {Field::BuyUnit, Field::BuyPrice, Field::BuyCom, Field::BuyTax,
                             Field::SellUnit, Field::SellPrice, Field::SellCom, Field::SellTax}) {
     connect(FieldEdit(input), &QLineEdit::textChanged, PanelTicks, &tallymint::TickPanel::Refresh);
-  }
-  for (QPushButton* command : {ButtonFindZero, ButtonFindProfit, ButtonFindSellPrice}) {
-    connect(command, &QPushButton::clicked, PanelTicks, &tallymint::TickPanel::Refresh);
   }
 }
 
