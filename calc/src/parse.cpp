@@ -117,32 +117,24 @@ class Mantissa {
     value_ = value_ * 10 + digit;
     return !std::isinf(value_);
   }
-  // A digit after the decimal separator: the value is A / 10 per such digit.
-  bool AppendFraction(int digit) {
-    ++fractionDigits_;
-    return Append(digit);
-  }
   Extended Value() const {
     return exactDigits_ < kExactDigits ? static_cast<Extended>(exact_) : value_;
   }
-  std::int64_t FractionDigits() const { return fractionDigits_; }
 
  private:
   static constexpr int kExactDigits = 19;
   std::uint64_t exact_ = 0;
   int exactDigits_ = 0;
   Extended value_ = 0;
-  std::int64_t fractionDigits_ = 0;
 };
 
-// Every digit of a scanned mantissa, in order; false once the value leaves
-// the extended range.
+// Every digit of a scanned mantissa, those after the decimal separator
+// alike, in order; false once the value leaves the extended range.
 bool AppendDigits(Mantissa& mantissa, const detail::NumberText& number) {
-  for (const char c : number.integerDigits) {
-    if (!mantissa.Append(c - '0')) return false;
-  }
-  for (const char c : number.fractionDigits) {
-    if (!mantissa.AppendFraction(c - '0')) return false;
+  for (const std::string_view digits : {number.integerDigits, number.fractionDigits}) {
+    for (const char c : digits) {
+      if (!mantissa.Append(c - '0')) return false;
+    }
   }
   return true;
 }
@@ -217,7 +209,9 @@ Extended ParseNumber(std::string_view text) {
   const std::optional<detail::NumberText> number = detail::ScanNumber(text);
   Mantissa mantissa;
   if (!number || !AppendDigits(mantissa, *number)) ThrowNotANumber(text);
-  const std::int64_t exponent = number->exponent - mantissa.FractionDigits();
+  // Each digit after the decimal separator divides the value by ten.
+  const std::int64_t exponent =
+      number->exponent - static_cast<std::int64_t>(number->fractionDigits.size());
 
   Extended value = 0;
   if (exponent > kZeroBelowExponent) {
