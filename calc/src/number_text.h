@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tallymint/number.h"
+
 namespace tallymint::detail {
 
 struct NumberText {
@@ -25,5 +27,9 @@ const std::string& ThousandsSeparatorText();
 // The pieces of a text in the current separators; nullopt when the text is
 // not in the grammar (empty mantissa, stray characters).
 std::optional<NumberText> ScanNumber(std::string_view text);
+
+// The value of a scanned text, as ParseNumber gives it; nullopt when it
+// lies beyond the extended range, which makes the text no number.
+std::optional<Extended> ValueOf(const NumberText& number);
 
 }  // namespace tallymint::detail

@@ -205,20 +205,30 @@ bool SetSeparators(Separators separators) {
 
 Separators CurrentSeparators() { return State().separators; }
 
-Extended ParseNumber(std::string_view text) {
-  const std::optional<detail::NumberText> number = detail::ScanNumber(text);
+namespace detail {
+
+std::optional<Extended> ValueOf(const NumberText& number) {
   Mantissa mantissa;
-  if (!number || !AppendDigits(mantissa, *number)) ThrowNotANumber(text);
+  if (!AppendDigits(mantissa, number)) return std::nullopt;
   // Each digit after the decimal separator divides the value by ten.
   const std::int64_t exponent =
-      number->exponent - static_cast<std::int64_t>(number->fractionDigits.size());
+      number.exponent - static_cast<std::int64_t>(number.fractionDigits.size());
 
   Extended value = 0;
   if (exponent > kZeroBelowExponent) {
-    value = detail::ScaleByPowerOfTen(mantissa.Value(), static_cast<int>(exponent));
-    if (std::isinf(value)) ThrowNotANumber(text);
+    value = ScaleByPowerOfTen(mantissa.Value(), static_cast<int>(exponent));
+    if (std::isinf(value)) return std::nullopt;
   }
-  return number->negative ? -value : value;
+  return number.negative ? -value : value;
+}
+
+}  // namespace detail
+
+Extended ParseNumber(std::string_view text) {
+  const std::optional<detail::NumberText> number = detail::ScanNumber(text);
+  const std::optional<Extended> value = number ? detail::ValueOf(*number) : std::nullopt;
+  if (!value) ThrowNotANumber(text);
+  return *value;
 }
 
 }  // namespace tallymint

@@ -75,12 +75,9 @@ class DigitString {
 // ParseNumber either), not above 0, or above the largest price served.
 std::optional<ExactPrice> ReadExactPrice(std::string_view text) {
   const std::optional<detail::NumberText> number = detail::ScanNumber(text);
-  if (!number) return std::nullopt;
-  try {
-    ParseNumber(text);  // a text that the commands reject is no price either
-  } catch (const Failure&) {
-    return std::nullopt;
-  }
+  // A text that the commands reject, for its value beyond their range, is no
+  // price either.
+  if (!number || !detail::ValueOf(*number)) return std::nullopt;
   const DigitString digits(*number);
   const std::int64_t significant = digits.Significant();
   if (number->negative || significant == 0) return std::nullopt;
