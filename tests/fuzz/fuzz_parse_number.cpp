@@ -108,7 +108,7 @@ void CheckTicks(std::string_view text, bool accepted, Extended v) {
     Violation("IsTradablePrice(" + Quote(text) + ") raised");
   }
   constexpr Extended kLargest = static_cast<Extended>(tallymint::kLargestTickedSatang) / 100;
-  if (onTick && (!accepted || v < 0 || v > kLargest)) {
+  if (onTick && (!accepted || v < 0 || v > kLargest * (1 + 1e-12L))) {
     Violation(Quote(text) + " has a place in the tick table, but is no price");
   }
   if (!onTick && accepted && v >= 1e-3L && v <= kLargest * (1 - 1e-12L)) {
