@@ -8,7 +8,6 @@
 
 #include "file_access.h"
 #include "ini_document.h"
-#include "tallymint/text.h"
 
 namespace tallymint {
 namespace {
@@ -29,7 +28,8 @@ QList<QByteArray> AllKeys() {
 
 bool IsAbsolute(QByteArrayView path) { return path.startsWith('/'); }
 
-// The folder in each configuration folder that holds the per-user copies.
+// The program's folder in a configuration folder: the per-user copies lie
+// there, and the administrator's defaults in a system one.
 constexpr char kPerUserFolder[] = "tallymint";
 
 QByteArray Joined(QByteArray folder, QByteArrayView below) {
@@ -49,6 +49,18 @@ QByteArray ConfigHome() {
   return {};
 }
 
+// The folders where an administrator puts defaults for every user, most
+// important first: the absolute entries of $XDG_CONFIG_DIRS, else /etc/xdg,
+// as the XDG base-directory rules say.
+QList<QByteArray> SystemConfigFolders() {
+  QList<QByteArray> folders;
+  for (const QByteArray& folder : qgetenv("XDG_CONFIG_DIRS").split(':')) {
+    if (IsAbsolute(folder)) folders << folder;
+  }
+  if (folders.isEmpty()) folders << QByteArray("/etc/xdg");
+  return folders;
+}
+
 // The file at path where it is the settings path itself: only the link at
 // its end (and those that link leads through) are in question.
 files::Resolved ResolveOwn(const QByteArray& path) {
@@ -66,6 +78,18 @@ QByteArray ReadResolved(const files::Resolved& resolved) {
 QByteArray ReadStored(const QByteArray& path) {
   if (!IsAbsolute(path)) return {};
   return ReadResolved(ResolveOwn(path));
+}
+
+// What every user of an installed copy starts from: tallymint/tallymint.ini
+// in the first system configuration folder that has one, else a file beside
+// the executable, where earlier releases looked for it.
+QByteArray ReadAdministratorDefaults(const QByteArray& besideExecutable) {
+  for (const QByteArray& folder : SystemConfigFolders()) {
+    const files::Resolved resolved =
+        files::ResolveTrusted(folder, QByteArray(kPerUserFolder) + "/tallymint.ini", false);
+    if (resolved.kind != files::Resolved::Kind::Absent) return ReadResolved(resolved);
+  }
+  return ReadStored(besideExecutable);
 }
 
 }  // namespace
@@ -147,6 +171,7 @@ QByteArray SettingsFile::ReadForLoad() const {
           files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, false);
       if (perUser.kind != files::Resolved::Kind::Absent) return ReadResolved(perUser);
     }
+    return ReadAdministratorDefaults(path_);
   }
   return ReadStored(path_);
 }
@@ -188,7 +213,7 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
   const auto update = [&](const std::optional<QByteArray>& present) {
     // An installed copy's first save starts from the administrator's file.
     ini::Document document(present     ? *present
-                           : installed ? ReadStored(path_)
+                           : installed ? ReadAdministratorDefaults(path_)
                                        : QByteArray(),
                            kSection, AllKeys());
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));

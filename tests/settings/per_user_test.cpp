@@ -41,6 +41,8 @@ class PerUserTest : public SettingsFileTest {
     WriteBytes(beside_, kAdminFile);
     ASSERT_EQ(::chmod(QFile::encodeName(programFolder_).constData(), 0555), 0);
     environment_.Set("XDG_CONFIG_HOME", configHome_);
+    // The machine's own /etc/xdg stays out of the tests.
+    environment_.Set("XDG_CONFIG_DIRS", QFile::encodeName(dir_.filePath("no-system-config")));
   }
   void TearDown() override { ::chmod(QFile::encodeName(programFolder_).constData(), 0755); }
 
@@ -94,6 +96,49 @@ TEST_F(PerUserTest, RootKeepsItsOwnCopyOfAProgramInAFolderThatRootOwns) {
       EXPECT_FALSE(LinkStatusOf(perUser).has_value());
     }
   }
+}
+
+// An administrator's defaults belong in /etc, where the package manager and
+// the administrator's tools look, not beside the program; the file beside it
+// is still read where no system folder has one, as earlier releases did.
+TEST_F(PerUserTest, AnInstalledCopyStartsFromTheAdministratorsFileInTheSystemConfigFolders) {
+  const QByteArray first = QFile::encodeName(dir_.filePath("xdg-first"));
+  const QByteArray second = QFile::encodeName(dir_.filePath("xdg-second"));
+  const auto systemFile = [](const QByteArray& folder, const QByteArray& buyUnit) {
+    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(folder + "/tallymint")));
+    WriteBytes(QFile::decodeName(folder + "/tallymint/tallymint.ini"),
+               "; " + folder + "\n[Data]\nEditBuyUnit=" + buyUnit + "\n");
+  };
+  systemFile(second, "600");
+  const auto buyUnit = [](const QString& text) {
+    FieldTexts texts = kDefaults;
+    texts[Index(Field::BuyUnit)] = text;
+    return texts;
+  };
+  struct Case {
+    const char* name;
+    QByteArray configDirs;
+    FieldTexts loaded;
+  };
+  const Case cases[] = {
+      {"the first folder that has one", "relative:" + first + ":" + second, buyUnit("600")},
+      {"none in any folder: the file beside the program", first, AdminTexts()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    environment_.Set("XDG_CONFIG_DIRS", c.configDirs);
+    EXPECT_EQ(Load(Installed()), c.loaded);
+  }
+  systemFile(first, "700");
+  environment_.Set("XDG_CONFIG_DIRS", first + ":" + second);
+  EXPECT_EQ(Load(Installed()), buyUnit("700"));
+  // A portable copy has only its own file.
+  EXPECT_EQ(Load(SettingsFile(QFile::encodeName(beside_), {})), AdminTexts());
+
+  // The first save starts from the administrator's file, comments included.
+  ASSERT_FALSE(SaveFailure(Installed(), Filled("4242")));
+  EXPECT_TRUE(ReadBytes(QFile::decodeName(PerUserPath(configHome_))).startsWith("; " + first));
+  EXPECT_EQ(Load(Installed()), Filled("4242"));
 }
 
 // Qt's own lookup decoded the variables as text: "caf\xE9" came back as

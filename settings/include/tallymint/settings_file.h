@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "tallymint/fields.h"
-#include "tallymint/number.h"
+#include "tallymint/failure.h"
 
 namespace tallymint {
 
@@ -75,16 +75,18 @@ QString DefaultFieldText(Field field);
 // that root owns, keeps each user's settings in that user's configuration
 // folder, under tallymint/<the settings path>: root's too, so that root's
 // run never rewrites the file that every user starts from. Loading reads
-// that copy when there is one, else the file beside the executable (an
-// administrator's defaults, placed there by hand), and saving writes that
-// copy, starting from the administrator's file the first time. Everywhere
+// that copy when there is one, else the administrator's defaults, and
+// saving writes that copy, starting from the administrator's defaults the
+// first time. Those are tallymint/tallymint.ini in the first system
+// configuration folder that has one ($XDG_CONFIG_DIRS, else /etc/xdg), else
+// a file beside the executable, where earlier releases read them. Everywhere
 // else the file beside the executable is the only one, and a save that
 // cannot write it fails.
 //
 // The configuration folder is $XDG_CONFIG_HOME, else $HOME/.config, taken
 // from the environment's own bytes; a relative value counts as unset, as
 // the XDG base-directory rules say. With neither, loading reads the
-// administrator's file and saving fails.
+// administrator's defaults and saving fails.
 //
 // A link is followed only when the running user or root owns it: at the
 // path itself, and for a per-user copy at every step from the
