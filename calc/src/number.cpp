@@ -4,9 +4,6 @@
 
 namespace tallymint {
 
-Failure::Failure(std::string kind, std::string message)
-    : kind_(std::move(kind)), message_(std::move(message)) {}
-
 EConvertError::EConvertError(const std::string& message) : Failure("EConvertError", message) {}
 EZeroDivide::EZeroDivide() : Failure("EZeroDivide", "Floating point division by zero") {}
 EInvalidOp::EInvalidOp() : Failure("EInvalidOp", "Invalid floating point operation") {}

@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "tallymint/number.h"
+#include "tallymint/failure.h"
 
 namespace tallymint {
 

@@ -1,6 +1,7 @@
 // Everything a program needs to use the trade engine.
 #pragma once
 
+#include "tallymint/failure.h"
 #include "tallymint/fields.h"
 #include "tallymint/number.h"
 #include "tallymint/text.h"

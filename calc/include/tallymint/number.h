@@ -3,9 +3,10 @@
 // whole is described in docs/number-model.md (here: sections 1 and 6).
 #pragma once
 
-#include <exception>
 #include <limits>
 #include <string>
+
+#include "tallymint/failure.h"
 
 namespace tallymint {
 
@@ -14,21 +15,6 @@ using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64,
               "Tallymint needs long double to be the x87 80-bit extended format "
               "(64-bit significand); build on x86-64 with GCC or Clang.");
-
-// A failure the user sees: a kind (shown by the last-resort display) and a
-// message (shown in the error box).
-class Failure : public std::exception {
- public:
-  Failure(std::string kind, std::string message);
-  const std::string& Kind() const noexcept { return kind_; }
-  // The whole message; what() stops at a NUL that a quoted text may hold.
-  const std::string& Message() const noexcept { return message_; }
-  const char* what() const noexcept override { return message_.c_str(); }
-
- private:
-  std::string kind_;
-  std::string message_;
-};
 
 // A field text that is not a number.
 class EConvertError : public Failure {
