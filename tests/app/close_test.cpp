@@ -106,7 +106,7 @@ TEST_F(CloseTest, ATerminationSaveShowsNoBoxAndGivesTheExitCode) {
 
 // The loss of the display may be reported on a thread other than the GUI
 // thread: its save writes the texts as they stand, typed and copied alike,
-// without reading the widgets. A signal that comes too saves nothing more.
+// without reading the widgets.
 TEST_F(CloseTest, TheDisplayLossSaveWritesTheTextsAsTheyStandFromAnyThread) {
   TForm1& form = Open();
   QTest::keyClicks(form.EditBuyUnit, QStringLiteral("25"));
@@ -121,11 +121,6 @@ TEST_F(CloseTest, TheDisplayLossSaveWritesTheTextsAsTheyStandFromAnyThread) {
   EXPECT_EQ(Stored(SettingsPath(), "EditSellUnit"), QStringLiteral("25"));
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
   EXPECT_EQ(Stored(SettingsPath(), "EditBuyTax"), QStringLiteral("7"));
-
-  ASSERT_TRUE(QFile::remove(SettingsPath()));
-  form.EditProfit->setText(QStringLiteral("78"));
-  EXPECT_EQ(form.SaveOnceForTheEnd(), 0);
-  EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
 // A close that saved is the end of the program: a signal or the display's
@@ -143,18 +138,34 @@ TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesOnlyChangedTexts) {
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("78"));
 }
 
-// Whichever end comes first saves, once.
-TEST_F(CloseTest, TheSaveForASignalRunsOnce) {
+// Whichever end comes first, a signal or the display's loss, saves; the other
+// then saves nothing, not even a text changed in between.
+struct EndOrder {
+  const char* name;
+  int (TForm1::*first)();
+  int (TForm1::*second)();
+};
+
+class OnceOnlyEndTest : public CloseTest, public ::testing::WithParamInterface<EndOrder> {};
+
+TEST_P(OnceOnlyEndTest, TheFirstEndSavesAndTheSecondSavesNothing) {
   TForm1& form = Open();
   form.EditProfit->setText(QStringLiteral("77"));
-  EXPECT_EQ(form.SaveOnceForTheEnd(), 0);
+  EXPECT_EQ((form.*GetParam().first)(), 0);
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
 
   ASSERT_TRUE(QFile::remove(SettingsPath()));
   form.EditProfit->setText(QStringLiteral("78"));
-  EXPECT_EQ(form.SaveOnceForDisplayLoss(), 0);
+  EXPECT_EQ((form.*GetParam().second)(), 0);
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EitherOrder, OnceOnlyEndTest,
+    ::testing::Values(
+        EndOrder{"SignalFirst", &TForm1::SaveOnceForTheEnd, &TForm1::SaveOnceForDisplayLoss},
+        EndOrder{"DisplayLossFirst", &TForm1::SaveOnceForDisplayLoss, &TForm1::SaveOnceForTheEnd}),
+    [](const ::testing::TestParamInfo<EndOrder>& info) { return std::string(info.param.name); });
 
 // The shipped program, in a folder of the test's own: every termination
 // signal saves and ends it, with exit code 0 after a good save, and 1 and the
