@@ -43,4 +43,26 @@ if(TALLYMINT_DEBIAN_FLAGS)
   foreach(kind EXE SHARED MODULE)
     set(CMAKE_${kind}_LINKER_FLAGS "${debian_LDFLAGS} ${CMAKE_${kind}_LINKER_FLAGS}")
   endforeach()
+
+  # Two protections that Debian 12's dpkg-buildflags does not give yet but
+  # its hardening-check looks for: probes that keep a large stack frame from
+  # jumping over the guard page, and the processor's control-flow checks
+  # (x86's indirect-branch tracking and shadow stack).
+  include(CheckCXXCompilerFlag)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "TALLYMINT_HAS${flag}" has_flag)
+    check_cxx_compiler_flag(${flag} ${has_flag})
+    if(${has_flag})
+      string(PREPEND CMAKE_CXX_FLAGS "${flag} ")
+    endif()
+  endforeach()
 endif()
+
+# The same source built in another folder gives the same program: every
+# path the compiler records (assertions, debug information) is written
+# relative to the source or build folder. dpkg-buildflags maps only the
+# folder it ran in, and only for a Debian build. Where two maps match, the
+# compiler takes the last: the build folder's goes last, as it may lie
+# inside the source folder.
+string(APPEND CMAKE_CXX_FLAGS
+       " -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.")

@@ -12,7 +12,7 @@ testing=false
 if $testing; then
   packages+=(locales clang clang-format git libclang-rt-14-dev libgtest-dev libbenchmark-dev
              libxcb1-dev libsm-dev libice-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick
-             desktop-file-utils appstream lintian weston
+             desktop-file-utils appstream lintian devscripts weston
              dbus at-spi2-core python3-pyatspi)
 fi
 

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The Debian package that CPack builds from this build tree: exactly the
-# program, its desktop entry, icon, metainfo, manual page, changelog and
-# licence, owned by root with the usual modes; dependencies found from the
+# program, its desktop entry, icons, metainfo, manual page, changelog, README
+# and licence, owned by root with the usual modes; dependencies found from the
 # program's libraries plus the Thai font; the maintainer from the build's
 # contact address; the licence's terms those of LICENSE.
-#   debian_package.sh PACKAGE_DIR APP_ID VERSION CONTACT LICENSE
+#   debian_package.sh PACKAGE_DIR APP_ID VERSION CONTACT LICENSE HOMEPAGE
 set -euo pipefail
 packages="$1"
 app_id="$2"
 version="$3"
 contact="$4"
 licence="$5"
+homepage="$6"
 work=$(mktemp -d /tmp/tallymint-deb.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -26,15 +27,17 @@ deb="$packages/tallymint_${version}_${arch}.deb"
 echo "== files"
 want_files="/usr/bin/tallymint
 /usr/share/applications/$app_id.desktop
+/usr/share/doc/tallymint/README.md.gz
 /usr/share/doc/tallymint/changelog.gz
 /usr/share/doc/tallymint/copyright
+/usr/share/icons/hicolor/48x48/apps/$app_id.png
 /usr/share/icons/hicolor/scalable/apps/$app_id.svg
 /usr/share/man/man1/tallymint.1.gz
 /usr/share/metainfo/$app_id.metainfo.xml"
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' <<<"$listing" | sort)
 if [[ "$files" == "$want_files" ]]; then
-  pass "exactly the program, desktop entry, icon, metainfo, manual page, changelog and licence"
+  pass "exactly the program, desktop entry, icons, metainfo, manual page, changelog, README and licence"
 else
   fail "files differ from what is expected:"
   diff <(echo "$want_files") <(echo "$files") || true
@@ -57,6 +60,7 @@ expect_field() {
 expect_field Package tallymint
 expect_field Version "$version"
 expect_field Architecture "$arch"
+expect_field Homepage "$homepage"
 [[ "$(field Maintainer)" == *"<$contact>" ]] && pass "Maintainer: $(field Maintainer)" ||
   fail "Maintainer '$(field Maintainer)' does not name $contact"
 [[ -n "$(field Section)" ]] && pass "Section: $(field Section)" || fail "no Section"
@@ -91,6 +95,9 @@ entry="$work/root/usr/share/applications/$app_id.desktop"
 icon=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null) || true
 [[ -f "$work/root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]] &&
   pass "the desktop entry's icon $icon is installed" || fail "no installed icon named $icon"
+png="$work/root/usr/share/icons/hicolor/48x48/apps/$icon.png"
+[[ "$(file -b "$png" 2>/dev/null)" == "PNG image data, 48 x 48, 8-bit/color RGBA"* ]] &&
+  pass "a 48 x 48 PNG of the icon" || fail "no 48 x 48 PNG icon: $(file -b "$png" 2>&1)"
 program=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null) || true
 [[ -x "$work/root/usr/bin/$program" ]] && pass "the desktop entry runs /usr/bin/$program" ||
   fail "the desktop entry runs '$program', which is not in /usr/bin"

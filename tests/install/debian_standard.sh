@@ -74,6 +74,23 @@ unfortified=$(grep '"command":' "$build/compile_commands.json" | awk '
   }')
 [[ -z "$unfortified" ]] && pass "every source compiled with _FORTIFY_SOURCE and optimisation" ||
   fail "compiled without _FORTIFY_SOURCE or without optimisation: $unfortified"
+# Debian's own checker finds everything but two lines that the README
+# explains: fortification (nothing to fortify) and control-flow integrity,
+# whose marker the linker rightly leaves out because Debian 12's C start-up
+# files are built without it. So the flags are checked in every compile
+# command, and the program's own code carries the branch-target marks.
+if hardening-check --nofortify --nocfprotection "$exe" >"$work/hardening.log" 2>&1; then
+  pass "hardening-check: nothing missing but fortification and the control-flow marker"
+else
+  fail "hardening-check:"
+fi
+cat "$work/hardening.log"
+unprotected=$(grep '"command":' "$build/compile_commands.json" |
+  awk '!/-fstack-clash-protection/ || !/-fcf-protection/ { print $NF }')
+[[ -z "$unprotected" ]] && pass "every source compiled with stack clash and control-flow protection" ||
+  fail "compiled without -fstack-clash-protection or -fcf-protection: $unprotected"
+(($(objdump -d --no-show-raw-insn "$exe" | grep -c endbr64) > 0)) &&
+  pass "the program's code has branch-target marks" || fail "no endbr64 in the program"
 sections=$(readelf -SW "$exe")
 if grep -q ' \.symtab ' <<<"$sections" || grep -q ' \.comment ' <<<"$sections"; then
   fail "program not fully stripped (.symtab or .comment left)"
