@@ -115,7 +115,7 @@ class ArrayFields : public tallymint::FieldAccess {
   }
 
  private:
-  std::array<std::string, 11> texts_;
+  std::array<std::string, tallymint::kAllFields.size()> texts_;
 };
 
 void BM_FindZero(benchmark::State& state) {
@@ -128,6 +128,8 @@ void BM_FindZero(benchmark::State& state) {
   fields.Set(Field::SellUnit, "1000");
   fields.Set(Field::SellCom, "0.2");
   fields.Set(Field::SellTax, "7");
+  fields.Set(Field::MinCom, "0");
+  fields.Set(Field::MarketFee, "0");
   for (auto _ : state) {
     tallymint::FindZero(fields);
     benchmark::ClobberMemory();

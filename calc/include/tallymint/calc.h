@@ -3,6 +3,7 @@
 
 #include "tallymint/fields.h"
 #include "tallymint/number.h"
+#include "tallymint/percentage.h"
 #include "tallymint/text.h"
 #include "tallymint/ticks.h"
 #include "tallymint/trade.h"
