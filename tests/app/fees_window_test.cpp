@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "tallymint/profit_percent_label.h"
+#include "tallymint/readable_colours.h"
 #include "tallymint/text.h"
 #include "tallymint/tick_panel.h"
 #include "window_fixture.h"
@@ -158,6 +159,39 @@ TEST_F(FeesWindowTest, ThePercentageUsesTheCurrentSeparators) {
   QEvent change(QEvent::LocaleChange);
   QApplication::sendEvent(form.LabelProfitPercent, &change);
   EXPECT_EQ(Percent(), QStringLiteral("–")) << "'-8,51' is no number under a decimal point";
+}
+
+// The fees and the percentage take the desktop's own colours, so they stay
+// as readable as the other inputs and captions in a dark palette too.
+TEST_F(FeesWindowTest, FeesAndPercentageStayReadableInADarkPalette) {
+  TForm1& form = Open();
+  TypeFeesExample();
+  Click(form.ButtonFindProfit);
+  const QPalette light = QApplication::palette();
+  QPalette dark(QColor(0x35, 0x35, 0x35));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    dark.setColor(group, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(group, QPalette::Text, Qt::white);
+    dark.setColor(group, QPalette::WindowText, Qt::white);
+  }
+  QApplication::setPalette(dark);
+  QCoreApplication::processEvents();
+  for (const QLineEdit* fee : {form.EditMinCom, form.EditMarketFee}) {
+    const QPalette colours = fee->palette();
+    EXPECT_GE(tallymint::ContrastRatio(colours.color(QPalette::Active, QPalette::Text),
+                                       colours.color(QPalette::Active, QPalette::Base)),
+              tallymint::kReadableContrast)
+        << fee->objectName().toStdString();
+  }
+  for (const QLabel* label : std::initializer_list<const QLabel*>{
+           form.LabelProfitPercent, form.LabelMinCom, form.LabelMarketFee}) {
+    const QPalette colours = label->palette();
+    EXPECT_GE(tallymint::ContrastRatio(colours.color(QPalette::Active, QPalette::WindowText),
+                                       colours.color(QPalette::Active, QPalette::Window)),
+              tallymint::kReadableContrast)
+        << label->objectName().toStdString();
+  }
+  QApplication::setPalette(light);
 }
 
 }  // namespace
