@@ -3,7 +3,7 @@
 // before it. Each side's charges are read as its commission, its VAT, then
 // EditMinCom and EditMarketFee; with no minimum and no exchange fees a side
 // is charged through its fee factor alone. Their steps, rounding points and
-// failure tables are in docs/number-model.md, sections 4 and 5.
+// failure tables are in docs/number-model.md, sections 4, 5 and 10.
 #pragma once
 
 #include "tallymint/fields.h"
