@@ -103,6 +103,15 @@ expect_read "after break-even with the fees" "ช่วงราคา ช่ว
 191.48	กำไร
 10.40	ราคาขาย
 291.47	กำไร"
+# The two fees by their group and row with their units, and the percentage
+# by what it is, with its figure as the description (a label offers no text).
+fees_read=$(timeout 60 "$(dirname "$0")/read_accessible.py" "ค่าธรรมเนียม ขั้นต่ำต่อวัน" \
+  "ค่าธรรมเนียม ตลาดหลักทรัพย์" "กำไรคิดเป็นร้อยละของรายจ่าย" 2>>"$work/atspi.log")
+fees_want="ค่าธรรมเนียม ขั้นต่ำต่อวัน	บาท	50
+ค่าธรรมเนียม ตลาดหลักทรัพย์	%	0.007
+กำไรคิดเป็นร้อยละของรายจ่าย	0.00 %	"
+[[ "$fees_read" == "$fees_want" ]] && pass "a screen reader reads the fees and the percentage" ||
+  fail "the fees and the percentage read as:"$'\n'"$fees_read"$'\n'"expected:"$'\n'"$fees_want"
 wmctrl -i -c "$window"
 expect_exit 0 "close with the fees through the window manager"
 expect_ini EditBuyTotal 10,054.25
