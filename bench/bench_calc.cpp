@@ -115,10 +115,13 @@ class ArrayFields : public tallymint::FieldAccess {
   }
 
  private:
-  std::array<std::string, 11> texts_;
+  std::array<std::string, tallymint::kAllFields.size()> texts_;
 };
 
-void BM_FindZero(benchmark::State& state) {
+// The break-even of the ordinary trade, without fees (the fee factor's path)
+// or with a 50-baht minimum and the exchange's 0.007 %.
+void BM_FindZero(benchmark::State& state, const char* minimum, const char* fee,
+                 const char* expected) {
   using tallymint::Field;
   ArrayFields fields;
   fields.Set(Field::BuyUnit, "1000");
@@ -128,11 +131,13 @@ void BM_FindZero(benchmark::State& state) {
   fields.Set(Field::SellUnit, "1000");
   fields.Set(Field::SellCom, "0.2");
   fields.Set(Field::SellTax, "7");
+  fields.Set(Field::MinCom, minimum);
+  fields.Set(Field::MarketFee, fee);
   for (auto _ : state) {
     tallymint::FindZero(fields);
     benchmark::ClobberMemory();
   }
-  if (fields.ReadField(Field::SellPrice) != "10.0428917884272")
+  if (fields.ReadField(Field::SellPrice).rfind(expected, 0) != 0)
     state.SkipWithError("wrong break-even price");
 }
 
@@ -204,7 +209,11 @@ void RegisterAll() {
     Register("FormatProfit", "engine", in.label, BM_Format<tallymint::FormatProfit>, in.value);
     Register("FormatProfit", "glibc", in.label, BM_Snprintf, "%.2Lf", in.value);
   }
-  benchmark::RegisterBenchmark("FindZero/ordinary trade", BM_FindZero)
+  benchmark::RegisterBenchmark("FindZero/ordinary trade", BM_FindZero, "0", "0", "10.0428917884272")
+      ->Unit(benchmark::kNanosecond);
+  // (10,054.249 + 53.5) / (1 - 0.00007 x 1.07) / 1,000: the minimum's line.
+  benchmark::RegisterBenchmark("FindZero/with the minimum and fees", BM_FindZero, "50", "0.007",
+                               "10.1085")
       ->Unit(benchmark::kNanosecond);
 }
 

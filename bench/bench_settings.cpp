@@ -1,7 +1,7 @@
 // Loading and saving a settings file of the largest size that is read
 // (kLargestSettingsFile, 16 MiB) of short lines ("k=1"), all inside section
 // "Data" and none of them a field's key, so that every key is looked for to
-// the end of the file. The save adds all eleven keys, so it is made over a
+// the end of the file. The save adds all the keys, so it is made over a
 // file that far below the largest size, or it would be refused. And the
 // same for a file of 200 GiB (a hole, which costs no disk), which is never
 // read: its load gives the defaults and its save fails at once. For each:
@@ -26,7 +26,7 @@
 namespace {
 
 constexpr qint64 kFileBytes = tallymint::kLargestSettingsFile;
-// What a save adds to a file that holds none of the keys: eleven lines of
+// What a save adds to a file that holds none of the keys: a line each of
 // the defaults' texts.
 constexpr qint64 kRoomForTheKeys = 256;
 constexpr qint64 kHugeFileBytes = qint64{200} << 30;

@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-q
 testing=false
 [[ "${1:-}" == "--test" ]] && testing=true
 if $testing; then
-  packages+=(locales clang clang-format git libclang-rt-14-dev libgtest-dev libbenchmark-dev
+  packages+=(locales clang clang-format git libclang-rt-14-dev libgtest-dev libbenchmark-dev libgmp-dev
              libxcb1-dev libsm-dev libice-dev xvfb xauth openbox xdotool xclip wmctrl x11-utils imagemagick
              desktop-file-utils appstream lintian devscripts weston
              dbus at-spi2-core python3-pyatspi)

@@ -15,6 +15,7 @@
 #include "tallymint/application.h"
 #include "tallymint/character_boundary.h"
 #include "tallymint/failure_display.h"
+#include "tallymint/profit_percent_label.h"
 #include "tallymint/readable_colours.h"
 #include "tallymint/settings_file.h"
 #include "tallymint/tick_panel.h"
@@ -37,6 +38,11 @@ constexpr QSize kButtonSize{150, 25};
 // The free space of the right column between the profit and the sell price
 // commands.
 constexpr QRect kTickPanelPlace{390, 225, 150, 125};
+// The free space of the right column between the break-even and the profit
+// commands, and the space left of the profit in its group.
+constexpr QRect kFeesGroupPlace{390, 50, 150, 135};
+constexpr QSize kFeeEditSize{100, 21};
+constexpr QRect kProfitPercentPlace{18, 20, 172, 21};
 // The title is cut to this many characters, whatever a build's contact
 // address holds, so that it fits a title bar and an error box's caption.
 constexpr qsizetype kTitleLimit = 255;
@@ -183,10 +189,12 @@ TForm1::TForm1(QByteArray executablePath)
   resize(kClientSize);
   setFont(WindowFont());
   BuildControls();
+  BuildFeesGroup();
   FindFieldEdits();
   MakeTotalsReadable();
   AttachHandlers();
   AttachTickPanel();
+  AttachFees();
   tallymint::Guarded([this] { FormCreate(this); });
   PanelTicks->Refresh();
 }
@@ -427,4 +435,35 @@ void TForm1::Present() {
   activateWindow();
   EditBuyUnit->setFocus(Qt::OtherFocusReason);
   EditBuyUnit->selectAll();
+}
+
+// After the three groups of the trade, so the tab order reaches the fees
+// last. Each fee is one value for both sides: no mirroring.
+void TForm1::BuildFeesGroup() {
+  GroupBoxFees =
+      MakeGroupBox(this, "GroupBoxFees", QStringLiteral(" ค่าธรรมเนียม "), kFeesGroupPlace);
+  LabelMinCom = MakeLabel(GroupBoxFees, "LabelMinCom", QStringLiteral("ขั้นต่ำต่อวัน"), {10, 24});
+  EditMinCom = MakeEdit(GroupBoxFees, "EditMinCom", {10, 42});
+  LabelMinComUnit = MakeLabel(GroupBoxFees, "LabelMinComUnit", QStringLiteral("บาท"), {114, 44});
+  LabelMarketFee =
+      MakeLabel(GroupBoxFees, "LabelMarketFee", QStringLiteral("ตลาดหลักทรัพย์"), {10, 76});
+  EditMarketFee = MakeEdit(GroupBoxFees, "EditMarketFee", {10, 94});
+  LabelMarketFeeUnit =
+      MakeLabel(GroupBoxFees, "LabelMarketFeeUnit", QStringLiteral("%"), {114, 96});
+  for (QLineEdit* edit : {EditMinCom, EditMarketFee}) edit->resize(kFeeEditSize);
+  Announce(EditMinCom, GroupBoxFees, LabelMinCom, LabelMinComUnit);
+  Announce(EditMarketFee, GroupBoxFees, LabelMarketFee, LabelMarketFeeUnit);
+}
+
+// The fees change every profit, so the tick panel follows them like the other
+// inputs; the percentage follows the two figures it is worked out from.
+void TForm1::AttachFees() {
+  for (QLineEdit* fee : {EditMinCom, EditMarketFee})
+    connect(fee, &QLineEdit::textChanged, PanelTicks, &tallymint::TickPanel::Refresh);
+  LabelProfitPercent = new tallymint::ProfitPercentLabel(*fields_, GroupBox3);
+  LabelProfitPercent->setGeometry(kProfitPercentPlace);
+  for (QLineEdit* figure : {EditProfit, EditBuyTotal}) {
+    connect(figure, &QLineEdit::textChanged, LabelProfitPercent,
+            &tallymint::ProfitPercentLabel::Refresh);
+  }
 }

@@ -25,13 +25,53 @@ Extended ReadNumber(const FieldAccess& fields, Field field) {
   return ParseNumber(fields.ReadField(field));
 }
 
-// 1 +/- commission/100 x (1 + VAT/100), with the commission read (and
-// checked) before the VAT field is touched.
-double FeeFactor(const FieldAccess& fields, const Side& side) {
-  const Extended commission = Div(ReadNumber(fields, side.commission), 100);
-  const Extended vat = Add(Div(ReadNumber(fields, side.vat), 100), 1);
-  const Extended fee = Mul(vat, commission);
-  return HoldAsDouble(side.buying ? Add(fee, 1) : Sub(1, fee));
+// What one side pays besides the trade value.
+struct Charges {
+  Extended commission = 0;  // the rate as a fraction: % / 100
+  Extended vat = 1;         // 1 + VAT/100
+  Extended minimum = 0;     // the commission's floor in baht; none at 0 or below
+  Extended exchange = 0;    // the exchange's fees as a fraction of the value
+
+  // Without a minimum or exchange fees a side is charged through its fee
+  // factor alone, exactly as before these fees existed.
+  bool HasFees() const { return minimum > 0 || exchange != 0; }
+};
+
+// The commission, checked, before the VAT field is touched.
+Charges ReadRates(const FieldAccess& fields, const Side& side) {
+  Charges charges;
+  charges.commission = Div(ReadNumber(fields, side.commission), 100);
+  charges.vat = Add(Div(ReadNumber(fields, side.vat), 100), 1);
+  return charges;
+}
+
+// The side's rates, then the broker's minimum and the exchange's fees, which
+// both sides share: one broker, one exchange.
+Charges ReadCharges(const FieldAccess& fields, const Side& side) {
+  Charges charges = ReadRates(fields, side);
+  charges.minimum = ReadNumber(fields, Field::MinCom);
+  charges.exchange = Div(ReadNumber(fields, Field::MarketFee), 100);
+  return charges;
+}
+
+// 1 +/- commission/100 x (1 + VAT/100).
+double FeeFactor(const Charges& charges, bool buying) {
+  const Extended fee = Mul(charges.vat, charges.commission);
+  return HoldAsDouble(buying ? Add(fee, 1) : Sub(1, fee));
+}
+
+// The commission at the rate, raised to the minimum on a trade that has a
+// value.
+Extended Commission(const Charges& charges, Extended gross) {
+  const Extended atRate = Mul(gross, charges.commission);
+  const bool raised = charges.minimum > 0 && gross > 0 && atRate < charges.minimum;
+  return raised ? charges.minimum : atRate;
+}
+
+// Commission and exchange fees on a trade value, with VAT on both.
+Extended ChargesOn(const Charges& charges, Extended gross) {
+  const Extended beforeVat = Add(Commission(charges, gross), Mul(gross, charges.exchange));
+  return Mul(beforeVat, charges.vat);
 }
 
 // Writes and returns what the purchase costs or the sale nets, fees
@@ -40,17 +80,44 @@ double FeeFactor(const FieldAccess& fields, const Side& side) {
 double WriteTotal(FieldAccess& fields, const Side& side) {
   const Extended quantity = ReadNumber(fields, side.unit);
   const Extended gross = Mul(ReadNumber(fields, side.price), quantity);
-  const double total = HoldAsDouble(Mul(gross, FeeFactor(fields, side)));
-  fields.WriteField(side.total, FormatTotal(total));
-  return total;
+  const Charges charges = ReadCharges(fields, side);
+  Extended total = 0;
+  if (!charges.HasFees()) {
+    total = Mul(gross, FeeFactor(charges, side.buying));
+  } else {
+    const Extended paid = ChargesOn(charges, gross);
+    total = side.buying ? Add(gross, paid) : Sub(gross, paid);
+  }
+  const double held = HoldAsDouble(total);
+  fields.WriteField(side.total, FormatTotal(held));
+  return held;
+}
+
+// The sale's value whose total, after charges, is the target. That total
+// rises in a straight line on each side of the value at which the
+// commission at the rate reaches the minimum: the rate's line holds unless
+// its value would pay less than the minimum, and then the minimum's line.
+Extended SaleValueFor(const Charges& charges, Extended target) {
+  const Extended rateShare = Mul(Add(charges.commission, charges.exchange), charges.vat);
+  const Extended atRate = Div(target, Sub(1, rateShare));
+  const bool belowMinimum =
+      charges.minimum > 0 && atRate > 0 && Mul(atRate, charges.commission) < charges.minimum;
+  if (!belowMinimum) return atRate;
+  const Extended fixedCharge = Mul(charges.minimum, charges.vat);
+  return Div(Add(target, fixedCharge), Sub(1, Mul(charges.exchange, charges.vat)));
 }
 
 // Writes the price per share at which the sale nets the given proceeds.
 void WriteSellPriceFor(FieldAccess& fields, Extended proceeds) {
   const Extended quantity = ReadNumber(fields, kSell.unit);
-  const Extended divisor = Mul(FeeFactor(fields, kSell), quantity);
-  const double price = HoldAsDouble(Div(proceeds, divisor));
-  fields.WriteField(kSell.price, FormatPrice(price));
+  const Charges charges = ReadCharges(fields, kSell);
+  Extended price = 0;
+  if (!charges.HasFees()) {
+    price = Div(proceeds, Mul(FeeFactor(charges, false), quantity));
+  } else {
+    price = Div(SaleValueFor(charges, proceeds), quantity);
+  }
+  fields.WriteField(kSell.price, FormatPrice(HoldAsDouble(price)));
 }
 
 void WriteProfit(FieldAccess& fields, double sellTotal, double buyTotal) {
@@ -59,8 +126,10 @@ void WriteProfit(FieldAccess& fields, double sellTotal, double buyTotal) {
 
 }  // namespace
 
-double BuyCostFactor(const FieldAccess& fields) { return FeeFactor(fields, kBuy); }
-double SellNetFactor(const FieldAccess& fields) { return FeeFactor(fields, kSell); }
+double BuyCostFactor(const FieldAccess& fields) { return FeeFactor(ReadRates(fields, kBuy), true); }
+double SellNetFactor(const FieldAccess& fields) {
+  return FeeFactor(ReadRates(fields, kSell), false);
+}
 
 void FindZero(FieldAccess& fields) {
   const double buyTotal = WriteTotal(fields, kBuy);

@@ -1,5 +1,5 @@
-// Tab and Shift+Tab walk the nine enabled edits in a ring, selecting the
-// whole text of each edit they enter.
+// Tab and Shift+Tab walk the enabled edits in a ring, the fees after the
+// trade's nine, selecting the whole text of each edit they enter.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -12,9 +12,9 @@ namespace {
 class KeyboardTest : public WindowTest {
  protected:
   // Presses the key the given number of times, noting each edit entered.
-  QStringList Walk(Qt::KeyboardModifiers modifiers, int steps) {
+  QStringList Walk(Qt::KeyboardModifiers modifiers, qsizetype steps) {
     QStringList entered;
-    for (int step = 0; step < steps; ++step) {
+    for (qsizetype step = 0; step < steps; ++step) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
       auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
       if (edit == nullptr) return entered << QStringLiteral("(not an edit)");
@@ -25,20 +25,21 @@ class KeyboardTest : public WindowTest {
   }
 };
 
-const QStringList kFocusRing = {"EditBuyUnit", "EditBuyPrice", "EditBuyCom",
-                                "EditBuyTax",  "EditSellUnit", "EditSellPrice",
-                                "EditSellCom", "EditSellTax",  "EditProfit"};
+const QStringList kFocusRing = {"EditBuyUnit",  "EditBuyPrice",  "EditBuyCom",   "EditBuyTax",
+                                "EditSellUnit", "EditSellPrice", "EditSellCom",  "EditSellTax",
+                                "EditProfit",   "EditMinCom",    "EditMarketFee"};
 
 TEST_F(KeyboardTest, TabGoesForwardAlongTheEditsAndWraps) {
   Open();
-  EXPECT_EQ(Walk(Qt::NoModifier, 9), kFocusRing.mid(1) + QStringList{"EditBuyUnit"});
+  EXPECT_EQ(Walk(Qt::NoModifier, kFocusRing.size()),
+            kFocusRing.mid(1) + QStringList{"EditBuyUnit"});
 }
 
 TEST_F(KeyboardTest, ShiftTabGoesBackwardAndWraps) {
   Open();
   QStringList backward = kFocusRing;
   std::reverse(backward.begin(), backward.end());
-  EXPECT_EQ(Walk(Qt::ShiftModifier, 9), backward);
+  EXPECT_EQ(Walk(Qt::ShiftModifier, kFocusRing.size()), backward);
 }
 
 TEST_F(KeyboardTest, ClickingIntoAnEditSelectsNothing) {

@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QValidator>
 #include <QWindow>
+#include <algorithm>
+#include <typeinfo>
 
+#include "tallymint/profit_percent_label.h"
 #include "tallymint/readable_colours.h"
 #include "tallymint/tick_panel.h"
 #include "tallymint/window_frame.h"
@@ -132,10 +136,15 @@ TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
                               form.ButtonFindProfit, form.Label21,
                               form.EditProfit,       form.ButtonFindSellPrice};
   ASSERT_EQ(declared.size(), static_cast<qsizetype>(kControls.size()));
-  // Besides the 38, only the tick panel and what it holds.
+  // Besides the 38, only the tick panel, the fees group and the percentage,
+  // with what they hold.
   QList<QWidget*> trade = form.findChildren<QWidget*>();
-  trade.removeIf(
-      [&](const QWidget* w) { return w == form.PanelTicks || form.PanelTicks->isAncestorOf(w); });
+  trade.removeIf([&](const QWidget* w) {
+    return w == form.LabelProfitPercent ||
+           std::ranges::any_of(
+               std::initializer_list<const QWidget*>{form.PanelTicks, form.GroupBoxFees},
+               [w](const QWidget* whole) { return w == whole || whole->isAncestorOf(w); });
+  });
   ASSERT_EQ(trade.size(), declared.size()) << "no control beyond the 38";
 
   for (std::size_t i = 0; i < kControls.size(); ++i) {
@@ -153,6 +162,78 @@ TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
     EXPECT_EQ(control->isEnabled(), row.enabled);
     EXPECT_TRUE(control->isVisible());
   }
+}
+
+// The fees group in the right column's free space between the break-even
+// and the profit commands, and the percentage left of the profit.
+const std::vector<ControlRow> kFeeControls = {
+    {"GroupBoxFees", "QGroupBox", "Form1", {390, 50, 150, 135}, QStringLiteral(" ค่าธรรมเนียม ")},
+    {"LabelMinCom", "QLabel", "GroupBoxFees", LabelAt(10, 24), QStringLiteral("ขั้นต่ำต่อวัน")},
+    {"EditMinCom", "QLineEdit", "GroupBoxFees", {10, 42, 100, 21}, {}},
+    {"LabelMinComUnit", "QLabel", "GroupBoxFees", LabelAt(114, 44), kBaht},
+    {"LabelMarketFee", "QLabel", "GroupBoxFees", LabelAt(10, 76), QStringLiteral("ตลาดหลักทรัพย์")},
+    {"EditMarketFee", "QLineEdit", "GroupBoxFees", {10, 94, 100, 21}, {}},
+    {"LabelMarketFeeUnit", "QLabel", "GroupBoxFees", LabelAt(114, 96), kPercent},
+    {"LabelProfitPercent", "QLabel", "GroupBox3", {18, 20, 172, 21}, QStringLiteral("–")},
+};
+
+TEST_F(LayoutTest, FeesGroupAndPercentageHaveTheirPlacesClearOfEveryOtherControl) {
+  TForm1& form = Open();
+  const QList<QWidget*> added = {
+      form.GroupBoxFees,   form.LabelMinCom,   form.EditMinCom,         form.LabelMinComUnit,
+      form.LabelMarketFee, form.EditMarketFee, form.LabelMarketFeeUnit, form.LabelProfitPercent};
+  ASSERT_EQ(added.size(), static_cast<qsizetype>(kFeeControls.size()));
+  for (std::size_t i = 0; i < kFeeControls.size(); ++i) {
+    const ControlRow& row = kFeeControls[i];
+    SCOPED_TRACE(row.name);
+    QWidget* control = added[static_cast<qsizetype>(i)];
+    EXPECT_EQ(control->objectName(), QLatin1String(row.name));
+    EXPECT_TRUE(control->inherits(row.kind));
+    EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(row.parent));
+    EXPECT_EQ(control->pos(), row.geometry.topLeft());
+    const QSize expectedSize =
+        row.geometry.width() == kNatural ? control->sizeHint() : row.geometry.size();
+    EXPECT_EQ(control->size(), expectedSize);
+    EXPECT_EQ(CaptionOf(control), row.caption);
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+  }
+  const QRect freeSpace(QPoint(390, 50), QPoint(540, 185));
+  EXPECT_TRUE(freeSpace.contains(form.GroupBoxFees->geometry()));
+  for (const QWidget* control : form.findChildren<QWidget*>()) {
+    if (control->parentWidget() != &form || control == form.GroupBoxFees) continue;
+    EXPECT_FALSE(control->geometry().intersects(form.GroupBoxFees->geometry()))
+        << control->objectName().toStdString();
+  }
+  // Left of the profit, inside x 18 to 190 of its group, clear of its edit.
+  const QRect percent = form.LabelProfitPercent->geometry();
+  EXPECT_GE(percent.left(), 18);
+  EXPECT_LE(percent.right(), 190);
+  for (const QWidget* sibling : form.GroupBox3->findChildren<QWidget*>()) {
+    if (sibling == form.LabelProfitPercent) continue;
+    EXPECT_FALSE(percent.intersects(sibling->geometry())) << sibling->objectName().toStdString();
+  }
+}
+
+// The two fees behave as every other input: the same limit on the text, the
+// same font and palette; the percentage takes no focus.
+TEST_F(LayoutTest, FeeEditsAreInputsLikeTheOthersAndThePercentageTakesNoFocus) {
+  TForm1& form = Open();
+  for (const QLineEdit* fee : {form.EditMinCom, form.EditMarketFee}) {
+    SCOPED_TRACE(fee->objectName().toStdString());
+    EXPECT_TRUE(fee->isEnabled());
+    EXPECT_FALSE(fee->isReadOnly());
+    EXPECT_EQ(fee->maxLength(), form.EditBuyCom->maxLength());
+    ASSERT_NE(fee->validator(), nullptr);
+    EXPECT_EQ(typeid(*fee->validator()), typeid(*form.EditBuyCom->validator()));
+    EXPECT_EQ(fee->font(), form.EditBuyCom->font());
+    EXPECT_EQ(fee->palette(), form.EditBuyCom->palette());
+    EXPECT_EQ(fee->height(), form.EditBuyCom->height());
+    EXPECT_EQ(fee->focusPolicy(), form.EditBuyCom->focusPolicy());
+  }
+  EXPECT_EQ(form.LabelProfitPercent->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(form.LabelProfitPercent->textInteractionFlags(), Qt::NoTextInteraction);
+  EXPECT_EQ(form.LabelProfitPercent->font(), form.Label21->font());
 }
 
 TEST_F(LayoutTest, CaptionsAreWholeAndClearOfTheEdits) {
@@ -253,8 +334,9 @@ TEST_F(LayoutTest, AnyOtherSizeWhileNotMaximisedGivesWayToTheClientSize) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(553, 425); }));
 }
 
-// Each edit is announced by its side and row, its unit as the description,
-// so that no two edits share a name; the buttons by their captions.
+// Each edit is announced by its group and row, its unit as the description,
+// so that no two edits share a name; the buttons by their captions; the
+// percentage by what it is, with its figure.
 TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
   TForm1& form = Open();
   const QString buy = QStringLiteral("ซื้อ "), sell = QStringLiteral("ขาย ");
@@ -274,6 +356,9 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
       {form.EditSellTax, sell + kVat, kPercent},
       {form.EditSellTotal, sell + QStringLiteral("รวมรายรับ"), kBaht},
       {form.EditProfit, QStringLiteral("กำไร"), kBaht},
+      {form.EditMinCom, QStringLiteral("ค่าธรรมเนียม ขั้นต่ำต่อวัน"), kBaht},
+      {form.EditMarketFee, QStringLiteral("ค่าธรรมเนียม ตลาดหลักทรัพย์"), kPercent},
+      {form.LabelProfitPercent, QStringLiteral("กำไรคิดเป็นร้อยละของรายจ่าย"), QStringLiteral("–")},
       {form.ButtonFindZero, QStringLiteral("คำนวนจุดคุ้มทุน"), {}},
       {form.ButtonFindProfit, QStringLiteral("คำนวนกำไร"), {}},
       {form.ButtonFindSellPrice, QStringLiteral("คำนวนราคาขาย"), {}},

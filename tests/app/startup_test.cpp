@@ -54,8 +54,8 @@ TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), title);
   ASSERT_TRUE(recorder.shown);
   EXPECT_EQ(recorder.title, title);
-  EXPECT_EQ(recorder.fieldTexts,
-            (QStringList{"150", "12.5", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "abc"}));
+  EXPECT_EQ(recorder.fieldTexts, (QStringList{"150", "12.5", "0.2", "7", "0", "0", "0", "0.2", "7",
+                                              "0", "abc", "0", "0"}));
   EXPECT_EQ(SettingsFileName, QFile::encodeName(SettingsPath()));
   EXPECT_EQ(ExeExtension, QByteArray());
 }
@@ -63,7 +63,7 @@ TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
 TEST_F(StartupTest, WithoutSettingsFileFieldsGetTheirDefaultsAndNoFileIsCreated) {
   TForm1& form = Open();
   EXPECT_EQ(FieldTexts(form),
-            (QStringList{"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0"}));
+            (QStringList{"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0", "0", "0"}));
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 

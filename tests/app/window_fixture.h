@@ -25,7 +25,7 @@ class QProcess;
 QString Stored(const QByteArray& settingsPath, const char* key);
 QString Stored(const QString& settingsPath, const char* key);
 
-// The texts of the eleven fields, in the order in which they are saved.
+// The texts of the fields, in the order in which they are saved.
 QStringList FieldTexts(const TForm1& form);
 
 // What a message box showed before the test dismissed it.

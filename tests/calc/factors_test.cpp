@@ -175,8 +175,8 @@ TEST(Arithmetic, HoldAsDouble) {
 // The defaults a fresh start shows: the commands must read them back under
 // either decimal separator.
 TEST_F(CalcTest, FieldDefaultsAreWrittenWithTheCurrentSeparator) {
-  const std::array<const char*, 11> point = {"0", "0",   "0.2", "7", "0", "0",
-                                             "0", "0.2", "7",   "0", "0"};
+  const std::array<const char*, kAllFields.size()> point = {"0",   "0", "0.2", "7", "0", "0", "0",
+                                                            "0.2", "7", "0",   "0", "0", "0"};
   for (std::size_t i = 0; i < kAllFields.size(); ++i)
     EXPECT_EQ(DefaultText(kAllFields[i]), point[i]);
   ASSERT_TRUE(SetSeparators({U',', U'.'}));
@@ -190,7 +190,9 @@ TEST_F(CalcTest, FieldDefaultsAreWrittenWithTheCurrentSeparator) {
 TEST(Fields, Names) {
   const char* names[] = {"EditBuyUnit",  "EditBuyPrice",  "EditBuyCom",    "EditBuyTax",
                          "EditBuyTotal", "EditSellUnit",  "EditSellPrice", "EditSellCom",
-                         "EditSellTax",  "EditSellTotal", "EditProfit"};
+                         "EditSellTax",  "EditSellTotal", "EditProfit",    "EditMinCom",
+                         "EditMarketFee"};
+  static_assert(std::size(names) == kAllFields.size());
   for (std::size_t i = 0; i < kAllFields.size(); ++i) {
     EXPECT_EQ(FieldName(kAllFields[i]), names[i]);
     EXPECT_EQ(static_cast<std::size_t>(kAllFields[i]), i);

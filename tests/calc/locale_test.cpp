@@ -110,7 +110,8 @@ TEST_F(LocaleTest, CommaLocaleChangesNothing) {
   EXPECT_EQ(FormatPrice(static_cast<Extended>(0.000015)), "1.5E-5");
   EXPECT_EQ(ParseNumber("12.5"), 12.5L);
   EXPECT_THROW(ParseNumber("12,5"), EConvertError);
-  EXPECT_EQ(inComma.texts.back(), "0.00");  // EditProfit after FindZero
+  const std::size_t afterFindZero = inComma.texts.size() - kAllFields.size();
+  EXPECT_EQ(inComma.texts.at(afterFindZero + static_cast<std::size_t>(Field::Profit)), "0.00");
 }
 
 // The locale's separators are not the engine's: only SetSeparators changes them.

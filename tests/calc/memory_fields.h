@@ -1,5 +1,5 @@
-// An in-memory field store for the command and factor tests: the eleven
-// field texts, and the order in which the engine read and wrote them.
+// An in-memory field store for the command and factor tests: the field
+// texts, and the order in which the engine read and wrote them.
 #pragma once
 
 #include <map>
@@ -15,8 +15,12 @@ using Texts = std::map<Field, std::string>;
 
 class MemoryFields : public FieldAccess {
  public:
+  // Every field empty, so an unexpected read fails, but the broker's minimum
+  // and the exchange's fees at 0: a trade that names neither pays neither.
   MemoryFields() {
     for (Field f : kAllFields) texts_[f] = "";
+    texts_[Field::MinCom] = "0";
+    texts_[Field::MarketFee] = "0";
   }
   explicit MemoryFields(const Texts& texts) : MemoryFields() {
     for (const auto& [f, t] : texts) texts_[f] = t;

@@ -1,6 +1,6 @@
 // The three commands (break-even, profit, required sell price) on an in-memory field store:
 // each example and failure of docs/number-model.md, section 5, with the texts
-// of all eleven fields afterwards, the read and write orders, and which field
+// of all fields afterwards, the read and write orders, and which field
 // a conversion error names when several are invalid.
 #include <algorithm>
 #include <cfloat>
@@ -41,28 +41,33 @@ Texts OrdinaryTrade(Texts changes) {
           {F::SellCom, "0.2"},
           {F::SellTax, "7"},
           {F::SellTotal, "old sell total"},
-          {F::Profit, "old profit"}};
+          {F::Profit, "old profit"},
+          {F::MinCom, "0"},
+          {F::MarketFee, "0"}};
   for (const auto& [f, text] : changes) t[f] = text;
   return t;
 }
 
 const Command kFindZero{"FindZero",
                         FindZero,
-                        {F::BuyUnit, F::BuyPrice, F::BuyCom, F::BuyTax, F::SellUnit, F::SellCom,
-                         F::SellTax, F::SellUnit, F::SellPrice, F::SellCom, F::SellTax},
+                        {F::BuyUnit, F::BuyPrice, F::BuyCom, F::BuyTax, F::MinCom, F::MarketFee,
+                         F::SellUnit, F::SellCom, F::SellTax, F::MinCom, F::MarketFee, F::SellUnit,
+                         F::SellPrice, F::SellCom, F::SellTax, F::MinCom, F::MarketFee},
                         {F::BuyTotal, F::SellPrice, F::SellTotal, F::Profit},
                         OrdinaryTrade({})};
-const Command kFindProfit{"FindProfit",
-                          FindProfit,
-                          {F::BuyUnit, F::BuyPrice, F::BuyCom, F::BuyTax, F::SellUnit, F::SellPrice,
-                           F::SellCom, F::SellTax},
-                          {F::BuyTotal, F::SellTotal, F::Profit},
-                          OrdinaryTrade({{F::SellPrice, "10.50"}})};
+const Command kFindProfit{
+    "FindProfit",
+    FindProfit,
+    {F::BuyUnit, F::BuyPrice, F::BuyCom, F::BuyTax, F::MinCom, F::MarketFee, F::SellUnit,
+     F::SellPrice, F::SellCom, F::SellTax, F::MinCom, F::MarketFee},
+    {F::BuyTotal, F::SellTotal, F::Profit},
+    OrdinaryTrade({{F::SellPrice, "10.50"}})};
 const Command kFindSellPrice{
     "FindSellPrice",
     FindSellPrice,
-    {F::BuyUnit, F::BuyPrice, F::BuyCom, F::BuyTax, F::Profit, F::SellUnit, F::SellCom, F::SellTax,
-     F::SellUnit, F::SellPrice, F::SellCom, F::SellTax},
+    {F::BuyUnit, F::BuyPrice, F::BuyCom, F::BuyTax, F::MinCom, F::MarketFee, F::Profit, F::SellUnit,
+     F::SellCom, F::SellTax, F::MinCom, F::MarketFee, F::SellUnit, F::SellPrice, F::SellCom,
+     F::SellTax, F::MinCom, F::MarketFee},
     {F::BuyTotal, F::SellPrice, F::SellTotal},
     OrdinaryTrade({{F::Profit, "500"}})};
 const Command* const kCommands[] = {&kFindZero, &kFindProfit, &kFindSellPrice};
@@ -102,7 +107,7 @@ void Check(const CommandCase& c) {
     ExpectFailure(run, c.outcome.kind, c.outcome.message);
   }
 
-  // All eleven fields: the written ones with their new text, the others as before.
+  // All fields: the written ones with their new text, the others as before.
   Texts expected = start;
   for (const auto& [f, t] : c.written) expected[f] = t;
   for (Field f : kAllFields) {
@@ -473,13 +478,13 @@ TEST_P(ReadOrderNaming, FirstInvalidFieldInReadOrderIsNamed) {
     const auto firstRead = std::find(c.reads.begin(), c.reads.end(), order[i]);
     EXPECT_EQ(fields.Reads(), std::vector<Field>(c.reads.begin(), firstRead + 1));
     // Nothing but the outputs may change; the buy total is written once the
-    // buy side (the first four fields) has been read.
+    // buy side (the first six fields) has been read.
     for (Field f : kAllFields) {
       if (!isWritten(f)) {
         EXPECT_EQ(fields.Get(f), start.at(f)) << FieldName(f);
       }
     }
-    const bool buySideDone = i >= 4;
+    const bool buySideDone = i >= 6;
     EXPECT_EQ(fields.Get(F::BuyTotal), buySideDone ? "10,021.40" : start.at(F::BuyTotal));
     fields.Set(order[i], c.inputs.at(order[i]));
     start[order[i]] = c.inputs.at(order[i]);

@@ -63,7 +63,8 @@ expect_ini EditProfit 456.13
 
 echo "== third run: wanted profit 500, then SIGTERM"
 start_app
-xdotool key shift+Tab      # from EditBuyUnit back to EditProfit
+# From EditBuyUnit back past the two fees, which end the tab order, to EditProfit.
+xdotool key shift+Tab shift+Tab shift+Tab
 type_field 500
 click_button sellprice
 screenshot third-sell-price

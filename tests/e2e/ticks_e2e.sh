@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End to end: the tick panel of the real program under Xvfb and openbox, as
 # the eye sees it (screenshots) and as a screen reader reads it (AT-SPI),
-# after the break-even command and after typing a sell price; the settings
-# file keeps its eleven keys. Runs inside its own D-Bus session:
+# after the break-even command and after typing a sell price, and with the
+# broker's minimum and the exchange's fees typed in; the settings file keeps
+# its eleven keys with the two fees after them. Runs inside its own D-Bus
+# session:
 #   dbus-run-session -- ticks_e2e.sh PROGRAM SCREENSHOT_DIR
 source "$(dirname "$0")/lib.sh"
 reader="$(dirname "$0")/read_tick_panel.py"
@@ -54,6 +56,69 @@ wmctrl -i -c "$window"
 expect_exit 0 "close through the window manager"
 expect_ini EditSellPrice 24.95
 expect_ini EditProfit 0.00
-keys=$(grep -c '=' "$ini")
-[[ "$keys" == 11 ]] && pass "the settings file keeps its eleven keys" || fail "$keys keys in the settings file"
+all_keys="EditBuyUnit EditBuyPrice EditBuyCom EditBuyTax EditBuyTotal EditSellUnit EditSellPrice EditSellCom EditSellTax EditSellTotal EditProfit EditMinCom EditMarketFee"
+expect_keys() {
+  local keys
+  keys=$(sed -n 's/=.*//p' "$ini" | tr '\n' ' ' | sed 's/ $//')
+  [[ "$keys" == "$all_keys" ]] && pass "the settings file keeps its eleven keys, then the two fees" ||
+    fail "the settings file's keys: $keys"
+}
+expect_keys
+
+echo "== a 50-baht minimum and the exchange's 0.007 %: the sale at 10.10 loses"
+# The trade of the README's fees example, typed from EditBuyUnit on; the
+# fees follow the profit in the tab order.
+start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+type_field 1000   # EditBuyUnit
+type_field 10.00  # EditBuyPrice
+type_field 0.15   # EditBuyCom, mirrored to EditSellCom
+type_field 7      # EditBuyTax
+xdotool key Tab   # past EditSellUnit
+type_field 10.10  # EditSellPrice
+xdotool key Tab Tab Tab  # past EditSellCom, EditSellTax, EditProfit
+type_field 50     # EditMinCom
+type_field 0.007  # EditMarketFee
+screenshot fees-typed
+# Each rung worked out by hand: the sale pays the minimum, 0.007 % and VAT on
+# both; the purchase cost 10,054.249.
+expect_read "with the fees at 10.10" "ช่วงราคา ช่วงละ 0.10 บาท
+ราคาขายตรงช่วงราคา	
+ราคาขาย	
+กำไร	
+10.10	ราคาขาย
+-8.51	กำไร
+10.20	ราคาขาย
+91.49	กำไร
+10.30	ราคาขาย
+191.48	กำไร"
+click_button zero
+screenshot fees-break-even
+expect_read "after break-even with the fees" "ช่วงราคา ช่วงละ 0.10 บาท
+ราคาขายไม่ตรงช่วงราคา	
+ราคาขาย	
+กำไร	
+10.20	ราคาขาย
+91.49	กำไร
+10.30	ราคาขาย
+191.48	กำไร
+10.40	ราคาขาย
+291.47	กำไร"
+# The two fees by their group and row with their units, and the percentage
+# by what it is, with its figure as the description (a label offers no text).
+fees_read=$(timeout 60 "$(dirname "$0")/read_accessible.py" "ค่าธรรมเนียม ขั้นต่ำต่อวัน" \
+  "ค่าธรรมเนียม ตลาดหลักทรัพย์" "กำไรคิดเป็นร้อยละของรายจ่าย" 2>>"$work/atspi.log")
+fees_want="ค่าธรรมเนียม ขั้นต่ำต่อวัน	บาท	50
+ค่าธรรมเนียม ตลาดหลักทรัพย์	%	0.007
+กำไรคิดเป็นร้อยละของรายจ่าย	0.00 %	"
+[[ "$fees_read" == "$fees_want" ]] && pass "a screen reader reads the fees and the percentage" ||
+  fail "the fees and the percentage read as:"$'\n'"$fees_read"$'\n'"expected:"$'\n'"$fees_want"
+wmctrl -i -c "$window"
+expect_exit 0 "close with the fees through the window manager"
+expect_ini EditBuyTotal 10,054.25
+expect_ini EditMinCom 50
+expect_ini EditMarketFee 0.007
+expect_ini EditProfit 0.00
+[[ "$(ini_value EditSellPrice)" == 10.1085* ]] && pass "the break-even price lies near 10.1085" ||
+  fail "EditSellPrice is '$(ini_value EditSellPrice)'"
+expect_keys
 finish

@@ -202,6 +202,8 @@ TEST_F(SettingsFileTest, HandWrittenFileLoadsAsWrittenAndKeepsEveryOtherLine) {
       "EditSellTax=7",
       "EditSellTotal=13,227.24",
       "EditProfit=700.49",
+      "EditMinCom=50",
+      "EditMarketFee=0.007",
       "",
       "[Tail]",
       "z = 1",
@@ -218,6 +220,29 @@ TEST_F(SettingsFileTest, HandWrittenFileLoadsAsWrittenAndKeepsEveryOtherLine) {
     Save(path_, kOrdinary);
     EXPECT_EQ(ReadBytes(path_), join(variant, after));
   }
+}
+
+// Every file saved before the fees existed holds the eleven keys alone: it
+// loads as stored with no minimum and no exchange fees, and its next save
+// keeps the eleven lines where they are and adds the two fees after them.
+TEST_F(SettingsFileTest, FileWithoutTheFeesLoadsThemAsZeroAndGainsThemAfterTheElevenKeys) {
+  QByteArray eleven = "[Data]\n";
+  for (const Field field : kAllFields) {
+    if (field == Field::MinCom || field == Field::MarketFee) continue;
+    eleven += KeyOf(field).toLatin1() + '=' + kOrdinary[Index(field)].toUtf8() + '\n';
+  }
+  for (const Separators separators : {Separators{}, Separators{U',', U'.'}}) {
+    ASSERT_TRUE(SetSeparators(separators));
+    WriteBytes(path_, eleven);
+    FieldTexts expected = kOrdinary;
+    expected[Index(Field::MinCom)] = "0";
+    expected[Index(Field::MarketFee)] = "0";
+    EXPECT_EQ(Load(path_), expected);
+
+    Save(path_, kOrdinary);
+    EXPECT_EQ(ReadBytes(path_), eleven + "EditMinCom=50\nEditMarketFee=0.007\n");
+  }
+  SetSeparators({});
 }
 
 TEST_F(SettingsFileTest, FirstSaveWritesPlainLinesThatAnyIniReaderUnderstands) {

@@ -4,7 +4,7 @@
 //                                        saves every field as TEXT: exit 0, or
 //                                        2 with the failure's message on
 //                                        standard output
-//   settings_probe load PATH [PREFIX...] prints the eleven loaded texts, one
+//   settings_probe load PATH [PREFIX...] prints the loaded texts, one
 //                                        a line
 //   settings_probe load-in-little-memory PATH
 //                                        the same with only a few MiB of

@@ -1,4 +1,4 @@
-// What the settings tests share: the eleven texts as one value, loading and
+// What the settings tests share: the field texts as one value, loading and
 // saving them through SettingsFile, the file's bytes, and a fixture that runs
 // the settings probe as another process, as an unprivileged user where the
 // test runs as root.

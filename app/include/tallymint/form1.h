@@ -19,8 +19,9 @@ class QLineEdit;
 class QPushButton;
 class QSessionManager;
 namespace tallymint {
+class ProfitPercentLabel;
 class TickPanel;
-}
+}  // namespace tallymint
 
 // The settings file's path and the executable's extension, worked out once
 // by FormCreate and kept for the whole run; the system's bytes, as a path
@@ -121,6 +122,19 @@ class TForm1 : public QWidget {
   // sell price. Not one of the trade's controls: it only reads the fields.
   tallymint::TickPanel* PanelTicks;
 
+  // Between the break-even and the profit commands: the broker's minimum
+  // commission per day and the exchange's fees, which both sides pay.
+  QGroupBox* GroupBoxFees;
+  QLabel* LabelMinCom;
+  QLineEdit* EditMinCom;
+  QLabel* LabelMinComUnit;
+  QLabel* LabelMarketFee;
+  QLineEdit* EditMarketFee;
+  QLabel* LabelMarketFeeUnit;
+  // In the profit group: the profit as a percentage of the buy total. It
+  // only reads the fields.
+  tallymint::ProfitPercentLabel* LabelProfitPercent;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Keeps the greyed totals readable when the desktop's palette changes.
@@ -133,6 +147,8 @@ class TForm1 : public QWidget {
   void FindFieldEdits();
   void AttachHandlers();
   void AttachTickPanel();
+  void BuildFeesGroup();
+  void AttachFees();
   void MakeTotalsReadable();
   void AnswerSessionQuestion(QSessionManager& manager);
   // Saves through FormCloseQuery and shows a failure in a box: whether the

@@ -4,6 +4,7 @@
 #include "tallymint/failure.h"
 #include "tallymint/fields.h"
 #include "tallymint/number.h"
+#include "tallymint/percentage.h"
 #include "tallymint/text.h"
 #include "tallymint/ticks.h"
 #include "tallymint/trade.h"

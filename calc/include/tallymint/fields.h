@@ -1,5 +1,5 @@
-// The eleven fields of the trade and the access through which the
-// calculations read and write them, so they run with or without a window.
+// The fields of the trade and the access through which the calculations
+// read and write them, so they run with or without a window.
 #pragma once
 
 #include <array>
@@ -23,6 +23,8 @@ enum class Field {
   SellTax,
   SellTotal,
   Profit,
+  MinCom,     // the broker's minimum commission per day, baht before VAT
+  MarketFee,  // the exchange's fees, % of the trade value
 };
 
 // Everything the program knows of a field besides its text, in one place
@@ -34,8 +36,9 @@ struct FieldDescription {
   Extended defaultValue;  // shown, in the current separators, where nothing is stored
 };
 
-// In the order in which the fields are loaded and saved.
-inline constexpr std::array<FieldDescription, 11> kFieldTable = {{
+// In the order in which the fields are loaded and saved. The two fees come
+// last, so a file saved before they existed keeps its keys in their places.
+inline constexpr std::array<FieldDescription, 13> kFieldTable = {{
     {Field::BuyUnit, "EditBuyUnit", 0},
     {Field::BuyPrice, "EditBuyPrice", 0},
     {Field::BuyCom, "EditBuyCom", 0.2L},
@@ -47,6 +50,8 @@ inline constexpr std::array<FieldDescription, 11> kFieldTable = {{
     {Field::SellTax, "EditSellTax", 7},
     {Field::SellTotal, "EditSellTotal", 0},
     {Field::Profit, "EditProfit", 0},
+    {Field::MinCom, "EditMinCom", 0},
+    {Field::MarketFee, "EditMarketFee", 0},
 }};
 
 inline constexpr std::array<Field, kFieldTable.size()> kAllFields = [] {

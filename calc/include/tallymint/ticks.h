@@ -38,7 +38,7 @@ struct SellPriceTicks {
       ladder;  // the lowest such price at or above the sell price, then the next two
 };
 
-// Reads EditSellPrice and, for the profits, the other seven inputs. Writes
+// Reads EditSellPrice and, for the profits, the other inputs and the fees. Writes
 // nothing and never throws. Returns nullopt when EditSellPrice is not a
 // number, is not above 0, or is above the largest price served.
 std::optional<SellPriceTicks> TicksOfSellPrice(const FieldAccess& fields);

@@ -1,7 +1,9 @@
 // The fee factors and the three trade commands. Each reads and writes the
 // fields in a fixed order, so a failure leaves exactly the outputs written
-// before it. Their steps, rounding points and failure tables are in
-// docs/number-model.md, sections 4 and 5.
+// before it. Each side's charges are read as its commission, its VAT, then
+// EditMinCom and EditMarketFee; with no minimum and no exchange fees a side
+// is charged through its fee factor alone. Their steps, rounding points and
+// failure tables are in docs/number-model.md, sections 4, 5 and 10.
 #pragma once
 
 #include "tallymint/fields.h"

@@ -1,4 +1,4 @@
-// The settings file: where it lies, and loading and saving the eleven field
+// The settings file: where it lies, and loading and saving the field
 // texts in its section "Data". Qt Core only. Paths are the system's own
 // bytes from end to end, so a path that is not valid UTF-8 still names the
 // right file; only a message decodes one, for display.
@@ -26,7 +26,7 @@ class ESettingsWriteError : public Failure {
 };
 
 // The largest settings file: a larger one is never read, so no file makes
-// start-up or close slow or takes the memory. Eleven texts take a few
+// start-up or close slow or takes the memory. The texts take a few
 // kilobytes; this leaves room for any file a person writes or keeps.
 inline constexpr qint64 kLargestSettingsFile = qint64{16} << 20;
 
@@ -98,7 +98,7 @@ class SettingsFile {
   explicit SettingsFile(QByteArray path);
   SettingsFile(QByteArray path, QList<QByteArray> installPrefixes);
 
-  // Reads the eleven keys of section "Data" in field order and hands each
+  // Reads the keys of section "Data" in field order and hands each
   // to setField before the next is read. A missing file or key gives the
   // default; a stored value comes as stored, cut to its first 2047
   // characters, each byte that is not valid UTF-8 read as U+FFFD. A file
@@ -107,7 +107,7 @@ class SettingsFile {
   // gives the defaults; never creates a file.
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
-  // Writes all eleven keys, each the field's text exactly; other sections,
+  // Writes all the keys, each the field's text exactly; other sections,
   // keys and comments stay byte for byte. The file is replaced whole by
   // renaming, keeping its mode, group, ACL and other extended attributes,
   // so a failed or interrupted save leaves the previous file. Where a new

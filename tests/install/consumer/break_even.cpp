@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   ArrayFields fields;
+  // Every field starts as a fresh window shows it: no minimum, no exchange fees.
+  for (const Field field : tallymint::kAllFields)
+    fields.WriteField(field, tallymint::DefaultText(field));
   for (Field side : {Field::BuyUnit, Field::SellUnit}) fields.WriteField(side, argv[1]);
   fields.WriteField(Field::BuyPrice, argv[2]);
   for (Field side : {Field::BuyCom, Field::SellCom}) fields.WriteField(side, argv[3]);

@@ -1,0 +1,31 @@
+// The profit as a percentage of the buy total, beside the profit: worked out
+// from the two figures on show, so it always agrees with them. It reads the
+// fields and never writes them, takes no focus and shows no box.
+#pragma once
+
+#include <QLabel>
+
+#include "tallymint/fields.h"
+
+namespace tallymint {
+
+class ProfitPercentLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  // Reads the fields through `fields`, which must outlive the label.
+  ProfitPercentLabel(const FieldAccess& fields, QWidget* parent);
+
+  // Shows the percentage of what EditProfit and EditBuyTotal hold now.
+  void Refresh();
+
+ protected:
+  // The figure is written with the decimal separator, read again on a
+  // change of regional settings.
+  void changeEvent(QEvent* event) override;
+
+ private:
+  const FieldAccess& fields_;
+};
+
+}  // namespace tallymint

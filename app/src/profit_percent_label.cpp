@@ -1,0 +1,34 @@
+#include "tallymint/profit_percent_label.h"
+
+#include <QEvent>
+
+#include "tallymint/percentage.h"
+
+namespace tallymint {
+
+ProfitPercentLabel::ProfitPercentLabel(const FieldAccess& fields, QWidget* parent)
+    : QLabel(parent), fields_(fields) {
+  setObjectName(QStringLiteral("LabelProfitPercent"));
+  setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::NoFocus);
+  setTextInteractionFlags(Qt::NoTextInteraction);
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // A screen reader reads the figure with what it is.
+  setAccessibleName(QStringLiteral("กำไรคิดเป็นร้อยละของรายจ่าย"));
+  Refresh();
+}
+
+void ProfitPercentLabel::Refresh() {
+  const std::string percent =
+      ProfitPercentText(fields_.ReadField(Field::Profit), fields_.ReadField(Field::BuyTotal));
+  const QString shown = QString::fromStdString(percent);
+  setText(shown);
+  setAccessibleDescription(shown);
+}
+
+void ProfitPercentLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) Refresh();
+  QLabel::changeEvent(event);
+}
+
+}  // namespace tallymint
