@@ -421,7 +421,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::Present() {
   create();
   tallymint::SetFixedFrame(*this, kClientSize);
-  tallymint::CentreOnFirstShow(*this);
+  // A window too large for the screen (a small screen, or a large scale) is
+  // scaled down to fit rather than cut off.
+  tallymint::CentreOnFirstShow(*this, [this](QSize room) {
+    tallymint::ScaleLayout(*this, kClientSize, tallymint::FitFactor(kClientSize, room));
+  });
   show();
   raise();
   activateWindow();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
 
 #include "tallymint/readable_colours.h"
 #include "tallymint/tick_panel.h"
@@ -215,6 +216,78 @@ TEST_F(LayoutTest, TheGreyedTotalsStayReadableInLightAndDarkPalettes) {
     }
   }
   QApplication::setPalette(light);
+}
+
+TEST(FitFactorTest, ScalesDownJustEnoughAndNeverUp) {
+  const QSize client(553, 425);
+  struct Case {
+    QSize room;
+    double factor;
+  };
+  const Case cases[] = {
+      {{1280, 1024}, 1.0},         // room enough: as built
+      {{553, 425}, 1.0},           // exactly enough
+      {{640, 400}, 400.0 / 425},   // too low: by the height
+      {{500, 1000}, 500.0 / 553},  // too narrow: by the width
+      {{100, 80}, tallymint::kSmallestFitFactor},
+      {{0, 0}, 1.0},  // no screen known
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(tallymint::FitFactor(client, c.room), c.factor)
+        << c.room.width() << " x " << c.room.height();
+  }
+}
+
+// Every place and size by the one factor, and the font; labels at their
+// text's natural size. Scaling again starts from the layout as built.
+TEST_F(LayoutTest, ScalingTakesEveryControlTheClientAndTheFontByOneFactor) {
+  TForm1& form = Open();
+  const QList<QWidget*> controls = form.findChildren<QWidget*>();
+  std::vector<QRect> built;
+  for (const QWidget* control : controls) built.push_back(control->geometry());
+  const double builtPoints = form.font().pointSizeF();
+  const auto scaled = [](int length, double factor) {
+    return static_cast<int>(std::lround(length * factor));
+  };
+
+  for (const double factor : {0.75, 0.9, 1.0}) {
+    SCOPED_TRACE(factor);
+    tallymint::ScaleLayout(form, QSize(553, 425), factor);
+    const QSize client(scaled(553, factor), scaled(425, factor));
+    EXPECT_EQ(form.size(), client);
+    EXPECT_EQ(form.minimumSize(), client);
+    EXPECT_DOUBLE_EQ(form.font().pointSizeF(), builtPoints * factor);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+      const QWidget* control = controls[i];
+      // What a layout manager places follows the font.
+      if (control->parentWidget()->layout() != nullptr) continue;
+      SCOPED_TRACE(control->objectName().toStdString());
+      const QRect place = built[static_cast<std::size_t>(i)];
+      EXPECT_EQ(control->pos(), QPoint(scaled(place.left(), factor), scaled(place.top(), factor)));
+      const QSize size = control->inherits("QLabel")
+                             ? control->sizeHint()
+                             : QSize(scaled(place.width(), factor), scaled(place.height(), factor));
+      EXPECT_EQ(control->size(), size);
+    }
+  }
+}
+
+// On a screen too small for it (run also at twice the scale on a 1280 x 800
+// screen), the window is scaled down until it fits the available area.
+TEST_F(LayoutTest, TheWindowFitsTheScreensAvailableArea) {
+  TForm1& form = Open();
+  const QRect available = form.screen()->availableGeometry();
+  const QSize room = available.size().shrunkBy(form.windowHandle()->frameMargins());
+  const double factor = tallymint::FitFactor(QSize(553, 425), room);
+  EXPECT_EQ(form.size(), QSize(static_cast<int>(std::lround(553 * factor)),
+                               static_cast<int>(std::lround(425 * factor))));
+  EXPECT_TRUE(available.contains(form.frameGeometry()))
+      << form.frameGeometry().width() << " x " << form.frameGeometry().height() << " on "
+      << available.width() << " x " << available.height();
+  for (const QWidget* control : form.findChildren<QWidget*>()) {
+    EXPECT_TRUE(form.rect().contains(QRect(control->mapTo(&form, QPoint()), control->size())))
+        << control->objectName().toStdString();
+  }
 }
 
 TEST(ContrastTest, FollowsTheGuidelinesRatios) {
