@@ -27,7 +27,7 @@ struct ControlRow {
   const char* parent;
   QRect geometry;  // labels: width and height kNatural
   QString caption;
-  bool enabled = true;
+  bool readOnly = false;
 };
 
 // The captions and the layout below restate what the window builds, on
@@ -55,7 +55,7 @@ const std::vector<ControlRow> kControls = {
     {"EditBuyPrice", "QLineEdit", "GroupBox1", EditAt(198, 46), {}},
     {"EditBuyCom", "QLineEdit", "GroupBox1", EditAt(198, 70), {}},
     {"EditBuyTax", "QLineEdit", "GroupBox1", EditAt(198, 94), {}},
-    {"EditBuyTotal", "QLineEdit", "GroupBox1", EditAt(198, 118), {}, false},
+    {"EditBuyTotal", "QLineEdit", "GroupBox1", EditAt(198, 118), {}, true},
     {"Label6", "QLabel", "GroupBox1", LabelAt(326, 24), kShares},
     {"Label7", "QLabel", "GroupBox1", LabelAt(326, 48), kBaht},
     {"Label8", "QLabel", "GroupBox1", LabelAt(326, 72), kPercent},
@@ -71,7 +71,7 @@ const std::vector<ControlRow> kControls = {
     {"EditSellPrice", "QLineEdit", "GroupBox2", EditAt(198, 46), {}},
     {"EditSellCom", "QLineEdit", "GroupBox2", EditAt(198, 70), {}},
     {"EditSellTax", "QLineEdit", "GroupBox2", EditAt(198, 94), {}},
-    {"EditSellTotal", "QLineEdit", "GroupBox2", EditAt(198, 118), {}, false},
+    {"EditSellTotal", "QLineEdit", "GroupBox2", EditAt(198, 118), {}, true},
     {"Label16", "QLabel", "GroupBox2", LabelAt(326, 24), kShares},
     {"Label17", "QLabel", "GroupBox2", LabelAt(326, 48), kBaht},
     {"Label18", "QLabel", "GroupBox2", LabelAt(326, 72), kPercent},
@@ -97,19 +97,6 @@ QString CaptionOf(const QWidget* control) {
 }
 
 class LayoutTest : public WindowTest {};
-
-// A dark desktop palette whose own greyed text, like the light one's, is
-// too faint to read against the disabled background.
-QPalette DarkPalette() {
-  QPalette dark(QColor(0x35, 0x35, 0x35));
-  for (const QPalette::ColorGroup group :
-       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    dark.setColor(group, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    dark.setColor(group, QPalette::Text, Qt::white);
-  }
-  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
-  return dark;
-}
 
 TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
   TForm1& form = Open();
@@ -151,7 +138,10 @@ TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
         row.geometry.width() == kNatural ? control->sizeHint() : row.geometry.size();
     EXPECT_EQ(control->size(), expectedSize);
     EXPECT_EQ(CaptionOf(control), row.caption);
-    EXPECT_EQ(control->isEnabled(), row.enabled);
+    EXPECT_TRUE(control->isEnabled());
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+      EXPECT_EQ(edit->isReadOnly(), row.readOnly);
+    }
     EXPECT_TRUE(control->isVisible());
   }
 }
@@ -189,33 +179,6 @@ TEST_F(LayoutTest, WindowHasFixedClientAreaFrameButtonsFontAndIcon) {
   const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
   EXPECT_TRUE(iconSizes.contains(QSize(32, 32)));
   EXPECT_TRUE(iconSizes.contains(QSize(16, 16)));
-}
-
-// The totals are results: disabled, greyed, yet readable at the contrast
-// that text needs, in a light and in a dark palette alike.
-TEST_F(LayoutTest, TheGreyedTotalsStayReadableInLightAndDarkPalettes) {
-  TForm1& form = Open();
-  const QPalette light = QApplication::palette();
-  for (const QPalette& desktop : {light, DarkPalette()}) {
-    QApplication::setPalette(desktop);
-    QCoreApplication::processEvents();
-    EXPECT_LT(tallymint::ContrastRatio(desktop.color(QPalette::Disabled, QPalette::Text),
-                                       desktop.color(QPalette::Disabled, QPalette::Base)),
-              tallymint::kReadableContrast)
-        << "the palette's own grey is not readable: the case to mend";
-    for (const QLineEdit* total : {form.EditBuyTotal, form.EditSellTotal}) {
-      SCOPED_TRACE(total->objectName().toStdString());
-      const QColor text = total->palette().color(QPalette::Disabled, QPalette::Text);
-      const QColor background = total->palette().color(QPalette::Disabled, QPalette::Base);
-      EXPECT_GE(tallymint::ContrastRatio(text, background), tallymint::kReadableContrast);
-      // Still greyed: fainter than the text of the edits the user types in.
-      EXPECT_LT(
-          tallymint::ContrastRatio(text, background),
-          tallymint::ContrastRatio(desktop.color(QPalette::Active, QPalette::Text), background));
-      EXPECT_FALSE(total->isEnabled()) << "disabled, so out of the focus order";
-    }
-  }
-  QApplication::setPalette(light);
 }
 
 TEST(FitFactorTest, ScalesDownJustEnoughAndNeverUp) {
@@ -327,7 +290,8 @@ TEST_F(LayoutTest, AnyOtherSizeWhileNotMaximisedGivesWayToTheClientSize) {
 }
 
 // Each edit is announced by its side and row, its unit as the description,
-// so that no two edits share a name; the buttons by their captions.
+// so that no two edits share a name; the buttons by their captions, the
+// groups by theirs.
 TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
   TForm1& form = Open();
   const QString buy = QStringLiteral("ซื้อ "), sell = QStringLiteral("ขาย ");
@@ -347,9 +311,11 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
       {form.EditSellTax, sell + kVat, kPercent},
       {form.EditSellTotal, sell + QStringLiteral("รวมรายรับ"), kBaht},
       {form.EditProfit, QStringLiteral("กำไร"), kBaht},
-      {form.ButtonFindZero, QStringLiteral("คำนวนจุดคุ้มทุน"), {}},
-      {form.ButtonFindProfit, QStringLiteral("คำนวนกำไร"), {}},
-      {form.ButtonFindSellPrice, QStringLiteral("คำนวนราคาขาย"), {}},
+      // The tooltip, which names the key.
+      {form.ButtonFindZero, QStringLiteral("คำนวนจุดคุ้มทุน"), QStringLiteral("ปุ่มลัด F5")},
+      {form.ButtonFindProfit, QStringLiteral("คำนวนกำไร"), QStringLiteral("ปุ่มลัด F6")},
+      {form.ButtonFindSellPrice, QStringLiteral("คำนวนราคาขาย"), QStringLiteral("ปุ่มลัด F7")},
+
   };
   QStringList names;
   for (const Announced& a : announced) {
@@ -362,6 +328,14 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
   }
   names.removeDuplicates();
   EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(announced)));
+
+  // The groups without the padding blanks of their captions.
+  const std::pair<QGroupBox*, QString> groups[] = {{form.GroupBox1, QStringLiteral("ซื้อ")},
+                                                   {form.GroupBox2, QStringLiteral("ขาย")},
+                                                   {form.GroupBox3, QStringLiteral("กำไร")}};
+  for (const auto& [group, name] : groups) {
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(group)->text(QAccessible::Name), name);
+  }
 }
 
 }  // namespace
