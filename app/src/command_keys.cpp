@@ -1,6 +1,7 @@
 #include "tallymint/command_keys.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -29,6 +30,44 @@ class ClickAtOnce final : public QObject {
   }
 };
 
+bool IsReturn(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// An X server repeats a key held down as a release and a press with one
+// timestamp; the toolkit marks such a press as repeated only when it sees
+// the pair together, which a busy moment prevents. The last release of
+// Return, wherever it went (a message box, say), tells a repeated press by
+// its timestamp.
+class ReturnReleases final : public QObject {
+ public:
+  static ReturnReleases& Watch() {
+    static QPointer<ReturnReleases> watch;
+    if (watch == nullptr) watch = new ReturnReleases;
+    return *watch;
+  }
+
+  bool IsRepeat(const QKeyEvent& press) const {
+    return press.isAutoRepeat() || (press.timestamp() != 0 && press.timestamp() == lastRelease_);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyRelease) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (IsReturn(*key)) lastRelease_ = key->timestamp();
+    }
+    return false;
+  }
+
+ private:
+  ReturnReleases() : QObject(QCoreApplication::instance()) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  quint64 lastRelease_ = 0;
+};
+
 class ReturnClick final : public QObject {
  public:
   ReturnClick(QLineEdit& edit, QAbstractButton& button) : QObject(&edit), button_(&button) {
@@ -39,9 +78,10 @@ class ReturnClick final : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (!isReturn || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    if (!key->isAutoRepeat() && button_ != nullptr) button_->click();
+    if (!IsReturn(*key) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+      return false;
+    }
+    if (!ReturnReleases::Watch().IsRepeat(*key) && button_ != nullptr) button_->click();
     return true;
   }
 

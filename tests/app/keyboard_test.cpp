@@ -175,22 +175,35 @@ TEST_F(KeyboardTest, ReturnInAnInputRunsTheCommandItIsTypedFor) {
 }
 
 // A Return held down after it dismissed an error box repeats: the repeats
-// run nothing. Return with a modifier is the edit's own.
-TEST_F(KeyboardTest, RepeatedOrModifiedReturnRunsNothing) {
-  struct Press {
-    const char* what;
-    Qt::KeyboardModifiers modifiers;
-    bool autoRepeat;
+// run nothing, whether the toolkit marks them or not (an X server's repeat
+// is a release and a press with one timestamp, and the release may have
+// gone to the box).
+TEST_F(KeyboardTest, ARepeatedReturnRunsNothing) {
+  TForm1& form = OpenWithTypedPriceAndProfit();
+  form.EditBuyPrice->setFocus();
+  const auto send = [](QWidget* receiver, QEvent::Type type, bool marked, quint64 timestamp) {
+    QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), marked);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(receiver, &event);
   };
-  for (const Press& press :
-       {Press{"repeat", Qt::NoModifier, true}, Press{"Ctrl", Qt::ControlModifier, false},
-        Press{"Shift", Qt::ShiftModifier, false}}) {
-    SCOPED_TRACE(press.what);
+  send(form.EditBuyPrice, QEvent::KeyPress, true, 4960);
+  EXPECT_EQ(CommandThatRan(), QStringLiteral("none")) << "marked as a repeat";
+  send(&form, QEvent::KeyRelease, false, 5000);
+  send(form.EditBuyPrice, QEvent::KeyPress, false, 5000);
+  EXPECT_EQ(CommandThatRan(), QStringLiteral("none")) << "the timestamp of the release before";
+  send(form.EditBuyPrice, QEvent::KeyRelease, false, 5000);
+  send(form.EditBuyPrice, QEvent::KeyPress, false, 5300);
+  EXPECT_EQ(CommandThatRan(), QStringLiteral("ButtonFindZero")) << "pressed anew";
+}
+
+// Return with a modifier is the edit's own.
+TEST_F(KeyboardTest, ReturnWithAModifierRunsNothing) {
+  for (const Qt::KeyboardModifier modifier :
+       {Qt::ControlModifier, Qt::ShiftModifier, Qt::AltModifier}) {
+    SCOPED_TRACE(modifier);
     TForm1& form = OpenWithTypedPriceAndProfit();
     form.EditBuyPrice->setFocus();
-    QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, press.modifiers, QStringLiteral("\r"),
-                    press.autoRepeat);
-    QApplication::sendEvent(form.EditBuyPrice, &event);
+    QTest::keyClick(form.EditBuyPrice, Qt::Key_Return, modifier);
     EXPECT_EQ(CommandThatRan(), QStringLiteral("none"));
   }
 }
