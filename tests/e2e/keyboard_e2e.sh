@@ -5,7 +5,8 @@
 # closed with Alt+F4; the settings file keeps the last results. On the way,
 # what a screen reader reads through AT-SPI: the totals as read-only text
 # that is available, each button's key, and the mark of a result that no
-# longer matches the inputs; a total copied from the primary selection.
+# longer matches the inputs. At the end, with the mouse, a total copied by
+# a triple click, from the primary selection.
 # Runs inside its own D-Bus session:
 #   dbus-run-session -- keyboard_e2e.sh PROGRAM SCREENSHOT_DIR TEST_SHIM
 source "$(dirname "$0")/lib.sh"
@@ -67,18 +68,8 @@ for button in "คำนวนจุดคุ้มทุน	F5" "คำนว�
     fail "no button '${button/$'\t'/ }' in: $(grep '^button' "$work/fields" | tr '\t\n' ' |')"
 done
 
-echo "== a total copied by a triple click"
-# Client coordinates: the buy group at 12,12 holds the total at 198,118.
-xdotool mousemove --window "$window" 260 141 click --repeat 3 --delay 80 1
-sleep 0.3
-copied=$(xclip -o -selection primary 2>/dev/null || true)
-[[ "$copied" == "10,021.40" ]] && pass "primary selection: $copied" || fail "primary selection: '$copied'"
-xdotool key Escape
-# Back to the sell price by the keyboard: the click left the focus in the
-# buy total, and Tab goes on to the sell quantity.
-xdotool key Tab Tab
-
 echo "== a typed sell price marks what came from it; Return there works out the profit"
+xdotool key Tab     # from the sell quantity
 xdotool type --delay 20 10.50
 sleep 0.3
 read_fields
@@ -130,6 +121,13 @@ xdotool key BackSpace
 xdotool type --delay 20 1000
 xdotool key F5
 sleep 0.3
+
+echo "== a total copied by a triple click"
+# Client coordinates: the buy group at 12,12 holds the total at 198,118.
+xdotool mousemove --window "$window" 260 141 click --repeat 3 --delay 80 1
+sleep 0.3
+copied=$(xclip -o -selection primary 2>/dev/null || true)
+[[ "$copied" == "10,021.40" ]] && pass "primary selection: $copied" || fail "primary selection: '$copied'"
 
 xdotool key --clearmodifiers alt+F4
 expect_exit 0 "close with Alt+F4"
