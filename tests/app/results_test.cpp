@@ -249,13 +249,26 @@ TEST_F(ResultsTest, TotalsAreReadOnlyTextThatCanBeSelectedAndCopied) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
     EXPECT_EQ(total->contextMenuPolicy(), Qt::DefaultContextMenu);
 
-    // A screen reader: editable-text role, read-only, available.
+    // A screen reader: text, read-only and not editable, available; its
+    // text, caret and selection readable.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(total);
     EXPECT_EQ(accessible->role(), QAccessible::EditableText);
     EXPECT_TRUE(accessible->state().readOnly);
+    EXPECT_FALSE(accessible->state().editable);
     EXPECT_FALSE(accessible->state().disabled);
     EXPECT_TRUE(accessible->state().focusable);
     EXPECT_EQ(accessible->text(QAccessible::Value), text);
+    EXPECT_EQ(accessible->editableTextInterface(), nullptr);
+    QAccessibleTextInterface* readable = accessible->textInterface();
+    ASSERT_NE(readable, nullptr);
+    EXPECT_EQ(readable->text(0, readable->characterCount()), text);
+    readable->setSelection(0, 3, 9);
+    EXPECT_EQ(total->selectedText(), text.mid(3, 6));
+    int start = 0, end = 0;
+    readable->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(3, 9));
+    EXPECT_TRUE(readable->characterRect(0).intersects(
+        QRect(total->mapToGlobal(QPoint(0, 0)), total->size())));
   }
 }
 

@@ -56,11 +56,10 @@ expect_field "$sell_price" 10.0428917884272
 expect_field "$sell_total" "10,021.40"
 expect_field "$profit" 0.00
 expect_marked ""
-# Available (enabled and sensitive) and read-only; the toolkit also calls
-# every line edit editable, the read-only ones too.
+# Available (enabled and sensitive), read-only and not editable.
 for total in "$buy_total" "$sell_total"; do
   states=$(field_states "$total")
-  [[ "$states" =~ ^enabled\ sensitive\ .*read-only\ focusable$ ]] &&
+  [[ "$states" == "enabled sensitive read-only focusable" ]] &&
     pass "$total: $states" || fail "$total: states '$states'"
 done
 for button in "คำนวนจุดคุ้มทุน	F5" "คำนวนกำไร	F6" "คำนวนราคาขาย	F7"; do
