@@ -1,16 +1,24 @@
 // Tallymint: the break-even, profit and sell-price calculator for one share
 // trade.
 #include "tallymint/application.h"
+#include "tallymint/command_line.h"
 #include "tallymint/display_loss.h"
 #include "tallymint/failure_display.h"
 #include "tallymint/form1.h"
 #include "tallymint/termination.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  // The program takes no arguments: Qt is handed only the program's name.
-  int qtArgc = 1;
-  tallymint::Application application(qtArgc, argv);
+  // Before the application object, which would open the display.
+  if (const std::optional<int> answered = tallymint::AnswerInformationOptions(argc, argv)) {
+    return *answered;
+  }
+  // Takes the toolkit's standard options (-style, -platform, -reverse, ...)
+  // out of the arguments and applies them.
+  tallymint::Application application(argc, argv);
+  if (const std::optional<int> refused =
+          tallymint::RefuseUnknownArguments(QCoreApplication::arguments())) {
+    return *refused;
+  }
   return tallymint::RunWithLastResort([&application] {
     TForm1 form;
     form.Present();

@@ -4,6 +4,7 @@
 
 #include "tallymint/failure_display.h"
 #include "tallymint/program_icon.h"
+#include "tallymint/read_only_text.h"
 #include "tallymint/regional_separators.h"
 
 namespace tallymint {
@@ -18,6 +19,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // X11 the window class "tallymint" does that.
   setDesktopFileName(QStringLiteral(TALLYMINT_APP_ID));
   setWindowIcon(ProgramIcon());
+  OfferReadOnlyEditsAsReadOnlyText();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

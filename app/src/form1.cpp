@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 #include <QValidator>
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "tallymint/application.h"
 #include "tallymint/character_boundary.h"
+#include "tallymint/command_keys.h"
 #include "tallymint/failure_display.h"
 #include "tallymint/profit_percent_label.h"
 #include "tallymint/readable_colours.h"
@@ -61,6 +63,8 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& captio
                         const QRect& geometry) {
   auto* box = new QGroupBox(caption, parent);
   box->setObjectName(QLatin1String(name));
+  // The caption's padding blanks are for the eye only.
+  box->setAccessibleName(caption.trimmed());
   box->setGeometry(geometry);
   return box;
 }
@@ -75,7 +79,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPo
 }
 
 // An input takes typing; a result (the two totals) is written by the commands
-// only, so it is disabled: it can be neither focused, edited nor selected.
+// only, so it is read-only: its text can be selected and copied, also by the
+// keyboard once a click has given it the focus, but Tab passes it by.
 enum class EditRole { Input, Result };
 
 // Keeps a field to the longest text the settings file stores. A longer text
@@ -126,7 +131,10 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
   auto* edit = new QLineEdit(QLatin1String(name), parent);
   edit->setObjectName(QLatin1String(name));
   edit->setGeometry(QRect(position, kEditSize));
-  edit->setEnabled(role == EditRole::Input);
+  if (role == EditRole::Result) {
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
+  }
   edit->setValidator(new WholeCharacterLimit(edit));
   return edit;
 }
@@ -157,6 +165,34 @@ void Announce(QLineEdit* edit, const QGroupBox* group, QLabel* caption, const QL
   edit->setAccessibleDescription(unit->text());
 }
 
+// Told to a screen reader, after the unit, and shown as the tooltip of a
+// result that no longer matches the fields it was worked out from.
+const QString kStaleMark = QStringLiteral("ไม่ตรงกับข้อมูลล่าสุด — กดคำนวณอีกครั้ง");
+
+// A result's colours: a total has the background of a field that takes no
+// typing, as it had when it was a disabled edit; a result out of date has
+// greyed text, still readable on its background. Set whole each time, so
+// that what is not set follows the window's palette.
+QPalette ResultColours(const QPalette& window, const QLineEdit& edit, bool stale) {
+  QPalette colours;
+  const QColor background =
+      window.color(edit.isReadOnly() ? QPalette::Disabled : QPalette::Active, QPalette::Base);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    if (edit.isReadOnly()) colours.setColor(group, QPalette::Base, background);
+    if (stale) {
+      colours.setColor(group, QPalette::Text, tallymint::ReadableGreyedText(window, background));
+    }
+  }
+  return colours;
+}
+
+// The edit's description with the mark after the unit, or without it.
+QString DescriptionMarked(QString description, bool stale) {
+  const QString suffix = u' ' + kStaleMark;
+  if (description.endsWith(suffix)) description.chop(suffix.size());
+  return stale ? description + suffix : description;
+}
+
 // Rewriting an edit with the text it holds would still move its caret and
 // drop its selection; an equal text is therefore left alone.
 void SetTextIfDifferent(QLineEdit* edit, const QString& text) {
@@ -165,18 +201,25 @@ void SetTextIfDifferent(QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
+// The commands' one way to the fields: what they write is a result just
+// worked out, even where its text stays the same.
 class TForm1::EditFields final : public tallymint::FieldAccess {
  public:
-  explicit EditFields(const TForm1& form) : form_(form) {}
+  explicit EditFields(TForm1& form) : form_(form) {}
   std::string ReadField(Field field) const override {
     return form_.FieldEdit(field)->text().toStdString();
   }
   void WriteField(Field field, const std::string& text) override {
-    SetTextIfDifferent(form_.FieldEdit(field), QString::fromStdString(text));
+    {
+      const QScopedValueRollback writing(form_.commandWriting_, true);
+      SetTextIfDifferent(form_.FieldEdit(field), QString::fromStdString(text));
+    }
+    form_.staleResults_.Written(field);
+    form_.ShowResultMarks();
   }
 
  private:
-  const TForm1& form_;
+  TForm1& form_;
 };
 
 TForm1::TForm1(QByteArray executablePath)
@@ -191,12 +234,14 @@ TForm1::TForm1(QByteArray executablePath)
   BuildControls();
   BuildFeesGroup();
   FindFieldEdits();
-  MakeTotalsReadable();
+  PaintResults();
   AttachHandlers();
+  AttachCommandKeys();
   AttachTickPanel();
   AttachFees();
   tallymint::Guarded([this] { FormCreate(this); });
   PanelTicks->Refresh();
+  AttachResultMarks();
 }
 
 TForm1::~TForm1() {
@@ -282,8 +327,16 @@ void TForm1::AttachHandlers() {
   onChange(EditBuyTax, &TForm1::EditBuyTaxChange);
 
   const auto onClick = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
-    connect(button, &QPushButton::clicked, this,
-            [this, button, handler] { tallymint::Guarded([&] { (this->*handler)(button); }); });
+    connect(button, &QPushButton::clicked, this, [this, button, handler] {
+      tallymint::Guarded([&] {
+        staleResults_.CommandBegins();
+        (this->*handler)(button);
+        // Only a command that ran to its end: a failed one leaves marked
+        // what it did not write.
+        staleResults_.CommandDone();
+        ShowResultMarks();
+      });
+    });
   };
   onClick(ButtonFindZero, &TForm1::ButtonFindZeroClick);
   onClick(ButtonFindProfit, &TForm1::ButtonFindProfitClick);
@@ -299,6 +352,47 @@ void TForm1::AttachHandlers() {
       const std::lock_guard lock(copiedTextsMutex_);
       copiedTexts_[index] = text;
     });
+  }
+}
+
+// Each command has a function key; Return in an input runs the command it is
+// typed for: the profit at a typed sell price, the sell price for a typed
+// profit, and the break-even from any other input.
+void TForm1::AttachCommandKeys() {
+  tallymint::GiveShortcut(*ButtonFindZero, Qt::Key_F5);
+  tallymint::GiveShortcut(*ButtonFindProfit, Qt::Key_F6);
+  tallymint::GiveShortcut(*ButtonFindSellPrice, Qt::Key_F7);
+  for (const Field field : tallymint::kAllFields) {
+    QLineEdit* edit = FieldEdit(field);
+    if (edit->isReadOnly()) continue;
+    QPushButton* command = field == Field::SellPrice ? ButtonFindProfit
+                           : field == Field::Profit  ? ButtonFindSellPrice
+                                                     : ButtonFindZero;
+    tallymint::ReturnClicks(*edit, *command);
+  }
+}
+
+// From here on a change that no command makes may leave results out of
+// date; the texts just loaded are taken as they are.
+void TForm1::AttachResultMarks() {
+  for (const Field field : tallymint::kAllFields) {
+    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this, field] {
+      if (commandWriting_) return;
+      staleResults_.Changed(field);
+      ShowResultMarks();
+    });
+  }
+}
+
+void TForm1::ShowResultMarks() {
+  for (const Field field : tallymint::kAllFields) {
+    QLineEdit* edit = FieldEdit(field);
+    const bool stale = staleResults_.IsStale(field);
+    const bool marked = !edit->toolTip().isEmpty();
+    if (marked == stale) continue;
+    edit->setPalette(ResultColours(palette(), *edit, stale));
+    edit->setToolTip(stale ? kStaleMark : QString());
+    edit->setAccessibleDescription(DescriptionMarked(edit->accessibleDescription(), stale));
   }
 }
 
@@ -397,20 +491,18 @@ void TForm1::WriteCopiedTexts() const {
   });
 }
 
-// The totals are disabled, so their text is drawn greyed; the toolkit's grey
-// is barely legible against the disabled background, and the totals are
-// results the user must read.
-void TForm1::MakeTotalsReadable() {
-  const QColor greyed = tallymint::ReadableGreyedText(palette());
-  for (QLineEdit* total : {EditBuyTotal, EditSellTotal}) {
-    QPalette colours = total->palette();
-    colours.setColor(QPalette::Disabled, QPalette::Text, greyed);
-    total->setPalette(colours);
+// The toolkit's greyed text is barely legible against the background of a
+// field that takes no typing; a result out of date is greyed, yet must be
+// read. The colours follow the desktop's palette.
+void TForm1::PaintResults() {
+  for (const Field field : tallymint::kAllFields) {
+    QLineEdit* edit = FieldEdit(field);
+    edit->setPalette(ResultColours(palette(), *edit, staleResults_.IsStale(field)));
   }
 }
 
 void TForm1::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange) MakeTotalsReadable();
+  if (event->type() == QEvent::PaletteChange) PaintResults();
   QWidget::changeEvent(event);
 }
 
@@ -429,7 +521,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::Present() {
   create();
   tallymint::SetFixedFrame(*this, kClientSize);
-  tallymint::CentreOnFirstShow(*this);
+  // A window too large for the screen (a small screen, or a large scale) is
+  // scaled down to fit rather than cut off.
+  tallymint::CentreOnFirstShow(*this, [this](QSize room) {
+    tallymint::ScaleLayout(*this, kClientSize, tallymint::FitFactor(kClientSize, room));
+  });
   show();
   raise();
   activateWindow();

@@ -29,8 +29,7 @@ double ContrastRatio(const QColor& a, const QColor& b) {
   return (lighter + 0.05) / (darker + 0.05);
 }
 
-QColor ReadableGreyedText(const QPalette& palette) {
-  const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
+QColor ReadableGreyedText(const QPalette& palette, const QColor& background) {
   const QColor greyed = palette.color(QPalette::Disabled, QPalette::Text);
   const QColor ordinary = palette.color(QPalette::Active, QPalette::Text);
   // In small steps from the greyed colour towards the ordinary one, so the

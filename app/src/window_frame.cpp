@@ -2,9 +2,15 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace tallymint {
 namespace {
@@ -21,6 +27,7 @@ class SizeKeeper final : public QObject {
   SizeKeeper(QWidget& window, QSize clientSize) : QObject(&window), clientSize_(clientSize) {
     window.installEventFilter(this);
   }
+  void SetClientSize(QSize clientSize) { clientSize_ = clientSize; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -51,6 +58,55 @@ class SizeKeeper final : public QObject {
 // there would undo the maximising.
 bool PlatformKeepsResizeSteps() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+// The window's own helper of the given type, if it has one yet.
+template <typename Helper>
+Helper* HelperOf(const QWidget& window) {
+  for (QObject* child : window.children()) {
+    if (auto* helper = dynamic_cast<Helper*>(child)) return helper;
+  }
+  return nullptr;
+}
+
+int Scaled(int length, double factor) { return static_cast<int>(std::lround(length * factor)); }
+
+QRect Scaled(const QRect& rect, double factor) {
+  return {Scaled(rect.left(), factor), Scaled(rect.top(), factor), Scaled(rect.width(), factor),
+          Scaled(rect.height(), factor)};
+}
+
+// The layout as built, which every scaling starts from, so that scaling
+// twice never compounds rounding.
+class BuiltLayout final : public QObject {
+ public:
+  explicit BuiltLayout(QWidget& window) : QObject(&window), font_(window.font()), factor_(1.0) {
+    // Only what no layout manager places: the manager places the rest by
+    // the font.
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+      if (!control->isWindow() && control->parentWidget()->layout() == nullptr) {
+        places_.emplace_back(control, control->geometry());
+      }
+    }
+  }
+
+  void Scale(QWidget& window, double factor) {
+    if (factor == factor_) return;
+    factor_ = factor;
+    QFont font = font_;
+    font.setPointSizeF(font_.pointSizeF() * factor);
+    window.setFont(font);
+    for (const auto& [control, place] : places_) {
+      if (control == nullptr) continue;
+      control->setGeometry(Scaled(place, factor));
+      if (auto* label = qobject_cast<QLabel*>(control.data())) label->adjustSize();
+    }
+  }
+
+ private:
+  QFont font_;
+  double factor_;
+  std::vector<std::pair<QPointer<QWidget>, QRect>> places_;
+};
+
 }  // namespace
 
 void SetFixedFrame(QWidget& window, QSize clientSize) {
@@ -63,7 +119,26 @@ void SetFixedFrame(QWidget& window, QSize clientSize) {
   window.windowHandle()->setBaseSize(clientSize);
   window.windowHandle()->setSizeIncrement(kBeyondAnyWindow);
   window.resize(clientSize);
-  if (!PlatformKeepsResizeSteps()) new SizeKeeper(window, clientSize);
+  if (PlatformKeepsResizeSteps()) return;
+  if (auto* keeper = HelperOf<SizeKeeper>(window)) {
+    keeper->SetClientSize(clientSize);
+  } else {
+    new SizeKeeper(window, clientSize);
+  }
+}
+
+double FitFactor(QSize clientSize, QSize room) {
+  if (room.isEmpty()) return 1.0;  // no screen known yet
+  const double across = static_cast<double>(room.width()) / clientSize.width();
+  const double down = static_cast<double>(room.height()) / clientSize.height();
+  return std::clamp(std::min(across, down), kSmallestFitFactor, 1.0);
+}
+
+void ScaleLayout(QWidget& window, QSize clientSize, double factor) {
+  auto* built = HelperOf<BuiltLayout>(window);
+  if (built == nullptr) built = new BuiltLayout(window);
+  built->Scale(window, factor);
+  SetFixedFrame(window, {Scaled(clientSize.width(), factor), Scaled(clientSize.height(), factor)});
 }
 
 }  // namespace tallymint

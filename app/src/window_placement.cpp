@@ -6,9 +6,14 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace tallymint {
 namespace {
+
+void Fit(const FitToRoom& fit, const QMargins& frame) {
+  if (fit) fit(QGuiApplication::primaryScreen()->availableGeometry().size().shrunkBy(frame));
+}
 
 // Moves the window to the centre of the primary screen by the frame size
 // known so far, and returns the outer size it used.
@@ -25,17 +30,16 @@ QSize PlaceCentred(QWidget& window) {
 }
 
 // An X11 window manager makes the frame known only after the window is
-// mapped. The first event that finds the frame known redoes the placement
-// with the true size, if it differs from the one the window was centred
-// with. The frame's margins come from the native window, as the widget's own
-// frame geometry may lag behind them; margins caught half-way (negative, as
-// while the window manager adopts the window) are no frame to centre by. The
-// user's first press ends the watch, as from then on the window stays where
-// the user puts it.
+// mapped. The first event that finds the frame known fits the window to the
+// room that the true frame leaves, then redoes the placement with the true
+// size, if it differs from the one the window was centred with. The frame's margins come from the
+// native window, as the widget's own frame geometry may lag behind them; margins caught half-way
+// (negative, as while the window manager adopts the window) are no frame to centre by. The user's
+// first press ends the watch, as from then on the window stays where the user puts it.
 class FramePlacement final : public QObject {
  public:
-  FramePlacement(QWidget& window, QSize placedOuterSize)
-      : QObject(&window), window_(window), placedOuterSize_(placedOuterSize) {
+  FramePlacement(QWidget& window, QSize placedOuterSize, FitToRoom fit)
+      : QObject(&window), window_(window), placedOuterSize_(placedOuterSize), fit_(std::move(fit)) {
     window.installEventFilter(this);
   }
 
@@ -44,8 +48,10 @@ class FramePlacement final : public QObject {
     if (IsUserPress(event)) {
       Finish();
     } else if (const QMargins frame = window_.windowHandle()->frameMargins(); IsKnownFrame(frame)) {
-      if (window_.size().grownBy(frame) != placedOuterSize_) PlaceCentred(window_);
+      // Done first: fitting resizes the window, which brings events here.
       Finish();
+      Fit(fit_, frame);
+      if (window_.size().grownBy(frame) != placedOuterSize_) PlaceCentred(window_);
     }
     return false;
   }
@@ -66,6 +72,7 @@ class FramePlacement final : public QObject {
 
   QWidget& window_;
   QSize placedOuterSize_;
+  FitToRoom fit_;
 };
 
 }  // namespace
@@ -76,6 +83,9 @@ QPoint CentredPosition(const QRect& screen, const QSize& outerSize) {
   return screen.topLeft() + QPoint(left, top);
 }
 
-void CentreOnFirstShow(QWidget& window) { new FramePlacement(window, PlaceCentred(window)); }
+void CentreOnFirstShow(QWidget& window, FitToRoom fit) {
+  Fit(fit, window.windowHandle()->frameMargins());
+  new FramePlacement(window, PlaceCentred(window), std::move(fit));
+}
 
 }  // namespace tallymint

@@ -80,12 +80,16 @@ TEST_F(CommandTest, PressAndReleaseMustBothBeLeftButtonOverTheSameButton) {
   EXPECT_TRUE(CommandRan());
 }
 
-TEST_F(CommandTest, NoKeyRunsACommand) {
+// Only the commands' own keys run them (see the keyboard tests): the window
+// has no default or cancel button, and Return runs a command only in an
+// input.
+TEST_F(CommandTest, NoOtherKeyRunsACommand) {
   TForm1& form = OpenWithTrade();
-  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space}) {
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Space}) {
     QTest::keyClick(QApplication::focusWidget(), key);
     QTest::keyClick(&form, key);
   }
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(&form, key);
   EXPECT_FALSE(CommandRan());
   EXPECT_TRUE(form.isVisible());
 }

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <typeinfo>
+#include <cmath>
 
 #include "tallymint/profit_percent_label.h"
 #include "tallymint/readable_colours.h"
@@ -30,7 +31,7 @@ struct ControlRow {
   const char* parent;
   QRect geometry;  // labels: width and height kNatural
   QString caption;
-  bool enabled = true;
+  bool readOnly = false;
 };
 
 // The captions and the layout below restate what the window builds, on
@@ -58,7 +59,7 @@ const std::vector<ControlRow> kControls = {
     {"EditBuyPrice", "QLineEdit", "GroupBox1", EditAt(198, 46), {}},
     {"EditBuyCom", "QLineEdit", "GroupBox1", EditAt(198, 70), {}},
     {"EditBuyTax", "QLineEdit", "GroupBox1", EditAt(198, 94), {}},
-    {"EditBuyTotal", "QLineEdit", "GroupBox1", EditAt(198, 118), {}, false},
+    {"EditBuyTotal", "QLineEdit", "GroupBox1", EditAt(198, 118), {}, true},
     {"Label6", "QLabel", "GroupBox1", LabelAt(326, 24), kShares},
     {"Label7", "QLabel", "GroupBox1", LabelAt(326, 48), kBaht},
     {"Label8", "QLabel", "GroupBox1", LabelAt(326, 72), kPercent},
@@ -74,7 +75,7 @@ const std::vector<ControlRow> kControls = {
     {"EditSellPrice", "QLineEdit", "GroupBox2", EditAt(198, 46), {}},
     {"EditSellCom", "QLineEdit", "GroupBox2", EditAt(198, 70), {}},
     {"EditSellTax", "QLineEdit", "GroupBox2", EditAt(198, 94), {}},
-    {"EditSellTotal", "QLineEdit", "GroupBox2", EditAt(198, 118), {}, false},
+    {"EditSellTotal", "QLineEdit", "GroupBox2", EditAt(198, 118), {}, true},
     {"Label16", "QLabel", "GroupBox2", LabelAt(326, 24), kShares},
     {"Label17", "QLabel", "GroupBox2", LabelAt(326, 48), kBaht},
     {"Label18", "QLabel", "GroupBox2", LabelAt(326, 72), kPercent},
@@ -100,19 +101,6 @@ QString CaptionOf(const QWidget* control) {
 }
 
 class LayoutTest : public WindowTest {};
-
-// A dark desktop palette whose own greyed text, like the light one's, is
-// too faint to read against the disabled background.
-QPalette DarkPalette() {
-  QPalette dark(QColor(0x35, 0x35, 0x35));
-  for (const QPalette::ColorGroup group :
-       {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    dark.setColor(group, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    dark.setColor(group, QPalette::Text, Qt::white);
-  }
-  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
-  return dark;
-}
 
 TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
   TForm1& form = Open();
@@ -159,7 +147,10 @@ TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
         row.geometry.width() == kNatural ? control->sizeHint() : row.geometry.size();
     EXPECT_EQ(control->size(), expectedSize);
     EXPECT_EQ(CaptionOf(control), row.caption);
-    EXPECT_EQ(control->isEnabled(), row.enabled);
+    EXPECT_TRUE(control->isEnabled());
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+      EXPECT_EQ(edit->isReadOnly(), row.readOnly);
+    }
     EXPECT_TRUE(control->isVisible());
   }
 }
@@ -271,31 +262,76 @@ TEST_F(LayoutTest, WindowHasFixedClientAreaFrameButtonsFontAndIcon) {
   EXPECT_TRUE(iconSizes.contains(QSize(16, 16)));
 }
 
-// The totals are results: disabled, greyed, yet readable at the contrast
-// that text needs, in a light and in a dark palette alike.
-TEST_F(LayoutTest, TheGreyedTotalsStayReadableInLightAndDarkPalettes) {
+TEST(FitFactorTest, ScalesDownJustEnoughAndNeverUp) {
+  const QSize client(553, 425);
+  struct Case {
+    QSize room;
+    double factor;
+  };
+  const Case cases[] = {
+      {{1280, 1024}, 1.0},         // room enough: as built
+      {{553, 425}, 1.0},           // exactly enough
+      {{640, 400}, 400.0 / 425},   // too low: by the height
+      {{500, 1000}, 500.0 / 553},  // too narrow: by the width
+      {{100, 80}, tallymint::kSmallestFitFactor},
+      {{0, 0}, 1.0},  // no screen known
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(tallymint::FitFactor(client, c.room), c.factor)
+        << c.room.width() << " x " << c.room.height();
+  }
+}
+
+// Every place and size by the one factor, and the font; labels at their
+// text's natural size. Scaling again starts from the layout as built.
+TEST_F(LayoutTest, ScalingTakesEveryControlTheClientAndTheFontByOneFactor) {
   TForm1& form = Open();
-  const QPalette light = QApplication::palette();
-  for (const QPalette& desktop : {light, DarkPalette()}) {
-    QApplication::setPalette(desktop);
-    QCoreApplication::processEvents();
-    EXPECT_LT(tallymint::ContrastRatio(desktop.color(QPalette::Disabled, QPalette::Text),
-                                       desktop.color(QPalette::Disabled, QPalette::Base)),
-              tallymint::kReadableContrast)
-        << "the palette's own grey is not readable: the case to mend";
-    for (const QLineEdit* total : {form.EditBuyTotal, form.EditSellTotal}) {
-      SCOPED_TRACE(total->objectName().toStdString());
-      const QColor text = total->palette().color(QPalette::Disabled, QPalette::Text);
-      const QColor background = total->palette().color(QPalette::Disabled, QPalette::Base);
-      EXPECT_GE(tallymint::ContrastRatio(text, background), tallymint::kReadableContrast);
-      // Still greyed: fainter than the text of the edits the user types in.
-      EXPECT_LT(
-          tallymint::ContrastRatio(text, background),
-          tallymint::ContrastRatio(desktop.color(QPalette::Active, QPalette::Text), background));
-      EXPECT_FALSE(total->isEnabled()) << "disabled, so out of the focus order";
+  const QList<QWidget*> controls = form.findChildren<QWidget*>();
+  std::vector<QRect> built;
+  for (const QWidget* control : controls) built.push_back(control->geometry());
+  const double builtPoints = form.font().pointSizeF();
+  const auto scaled = [](int length, double factor) {
+    return static_cast<int>(std::lround(length * factor));
+  };
+
+  for (const double factor : {0.75, 0.9, 1.0}) {
+    SCOPED_TRACE(factor);
+    tallymint::ScaleLayout(form, QSize(553, 425), factor);
+    const QSize client(scaled(553, factor), scaled(425, factor));
+    EXPECT_EQ(form.size(), client);
+    EXPECT_EQ(form.minimumSize(), client);
+    EXPECT_DOUBLE_EQ(form.font().pointSizeF(), builtPoints * factor);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+      const QWidget* control = controls[i];
+      // What a layout manager places follows the font.
+      if (control->parentWidget()->layout() != nullptr) continue;
+      SCOPED_TRACE(control->objectName().toStdString());
+      const QRect place = built[static_cast<std::size_t>(i)];
+      EXPECT_EQ(control->pos(), QPoint(scaled(place.left(), factor), scaled(place.top(), factor)));
+      const QSize size = control->inherits("QLabel")
+                             ? control->sizeHint()
+                             : QSize(scaled(place.width(), factor), scaled(place.height(), factor));
+      EXPECT_EQ(control->size(), size);
     }
   }
-  QApplication::setPalette(light);
+}
+
+// On a screen too small for it (run also at twice the scale on a 1280 x 800
+// screen), the window is scaled down until it fits the available area.
+TEST_F(LayoutTest, TheWindowFitsTheScreensAvailableArea) {
+  TForm1& form = Open();
+  const QRect available = form.screen()->availableGeometry();
+  const QSize room = available.size().shrunkBy(form.windowHandle()->frameMargins());
+  const double factor = tallymint::FitFactor(QSize(553, 425), room);
+  EXPECT_EQ(form.size(), QSize(static_cast<int>(std::lround(553 * factor)),
+                               static_cast<int>(std::lround(425 * factor))));
+  EXPECT_TRUE(available.contains(form.frameGeometry()))
+      << form.frameGeometry().width() << " x " << form.frameGeometry().height() << " on "
+      << available.width() << " x " << available.height();
+  for (const QWidget* control : form.findChildren<QWidget*>()) {
+    EXPECT_TRUE(form.rect().contains(QRect(control->mapTo(&form, QPoint()), control->size())))
+        << control->objectName().toStdString();
+  }
 }
 
 TEST(ContrastTest, FollowsTheGuidelinesRatios) {
@@ -335,8 +371,9 @@ TEST_F(LayoutTest, AnyOtherSizeWhileNotMaximisedGivesWayToTheClientSize) {
 }
 
 // Each edit is announced by its group and row, its unit as the description,
-// so that no two edits share a name; the buttons by their captions; the
-// percentage by what it is, with its figure.
+// so that no two edits share a name; the buttons by their captions, with the
+// tooltip naming the key; the groups by theirs; the percentage by what it
+// is, with its figure.
 TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
   TForm1& form = Open();
   const QString buy = QStringLiteral("ซื้อ "), sell = QStringLiteral("ขาย ");
@@ -359,9 +396,10 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
       {form.EditMinCom, QStringLiteral("ค่าธรรมเนียม ขั้นต่ำต่อวัน"), kBaht},
       {form.EditMarketFee, QStringLiteral("ค่าธรรมเนียม ตลาดหลักทรัพย์"), kPercent},
       {form.LabelProfitPercent, QStringLiteral("กำไรคิดเป็นร้อยละของรายจ่าย"), QStringLiteral("–")},
-      {form.ButtonFindZero, QStringLiteral("คำนวนจุดคุ้มทุน"), {}},
-      {form.ButtonFindProfit, QStringLiteral("คำนวนกำไร"), {}},
-      {form.ButtonFindSellPrice, QStringLiteral("คำนวนราคาขาย"), {}},
+      // The tooltip, which names the key.
+      {form.ButtonFindZero, QStringLiteral("คำนวนจุดคุ้มทุน"), QStringLiteral("ปุ่มลัด F5")},
+      {form.ButtonFindProfit, QStringLiteral("คำนวนกำไร"), QStringLiteral("ปุ่มลัด F6")},
+      {form.ButtonFindSellPrice, QStringLiteral("คำนวนราคาขาย"), QStringLiteral("ปุ่มลัด F7")},
   };
   QStringList names;
   for (const Announced& a : announced) {
@@ -374,6 +412,15 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
   }
   names.removeDuplicates();
   EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(announced)));
+
+  // The groups without the padding blanks of their captions.
+  const std::pair<QGroupBox*, QString> groups[] = {{form.GroupBox1, QStringLiteral("ซื้อ")},
+                                                   {form.GroupBox2, QStringLiteral("ขาย")},
+                                                   {form.GroupBox3, QStringLiteral("กำไร")},
+                                                   {form.GroupBoxFees, QStringLiteral("ค่าธรรมเนียม")}};
+  for (const auto& [group, name] : groups) {
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(group)->text(QAccessible::Name), name);
+  }
 }
 
 }  // namespace

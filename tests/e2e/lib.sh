@@ -26,7 +26,8 @@ if [[ -n "$program" ]]; then
   cp "$program" "$exe"
 fi
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# The screen: 1280 x 1024 unless the script sets e2e_screen first.
+Xvfb -displayfd 3 -screen 0 "${e2e_screen:-1280x1024x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 # A busy machine can take many seconds to bring up the X server and the
 # window manager: wait for each as long as a run may take, and end with its

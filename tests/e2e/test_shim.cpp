@@ -11,6 +11,10 @@
 // has been exposed and then throws from exec(): a failure that escapes the
 // event loop after start-up, outside every guard of the program.
 //
+// With TALLYMINT_TEST_REPORT_STYLE set, it reports the widget style and the
+// layout direction as the loop starts, "style<TAB>name<TAB>direction": what
+// the toolkit's options on the command line chose.
+//
 // With TALLYMINT_TEST_TYPE set, once the main window has been exposed it types
 // that text into the window's focused edit, one key press carrying it as a
 // keyboard's does, and reports "typed<TAB>edit<TAB>text" on standard error:
@@ -22,6 +26,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStyle>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +88,11 @@ using ExecFunction = int (*)();
 }  // namespace
 
 int QApplication::exec() {
+  if (std::getenv("TALLYMINT_TEST_REPORT_STYLE") != nullptr) {
+    std::fprintf(stderr, "style\t%s\t%s\n", style()->name().toUtf8().constData(),
+                 isRightToLeft() ? "right-to-left" : "left-to-right");
+    std::fflush(stderr);
+  }
   const bool breakLoop = std::getenv("TALLYMINT_TEST_BREAK_LOOP") != nullptr;
   const QString typed = QString::fromLocal8Bit(qgetenv("TALLYMINT_TEST_TYPE"));
   // Lives as long as the application, so boxes shown after the loop count too.

@@ -12,6 +12,7 @@
 #include "tallymint/field_saver.h"
 #include "tallymint/fields.h"
 #include "tallymint/settings_file.h"
+#include "tallymint/stale_results.h"
 
 class QGroupBox;
 class QLabel;
@@ -137,7 +138,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // Keeps the greyed totals readable when the desktop's palette changes.
+  // Keeps the results readable when the desktop's palette changes.
   void changeEvent(QEvent* event) override;
 
  private:
@@ -146,10 +147,14 @@ class TForm1 : public QWidget {
   void BuildControls();
   void FindFieldEdits();
   void AttachHandlers();
+  void AttachCommandKeys();
   void AttachTickPanel();
   void BuildFeesGroup();
   void AttachFees();
-  void MakeTotalsReadable();
+  void AttachResultMarks();
+  // Marks the results that are out of date, for the eye and a screen reader.
+  void ShowResultMarks();
+  void PaintResults();
   void AnswerSessionQuestion(QSessionManager& manager);
   // Saves through FormCloseQuery and shows a failure in a box: whether the
   // program may end.
@@ -160,6 +165,9 @@ class TForm1 : public QWidget {
   QByteArray executablePath_;
   std::array<QLineEdit*, tallymint::kAllFields.size()> fieldEdits_{};
   std::unique_ptr<EditFields> fields_;
+  tallymint::StaleResults staleResults_;
+  // While a command writes a field: its change is a result, not an input.
+  bool commandWriting_ = false;
   tallymint::FieldSaver saver_;
   mutable std::mutex copiedTextsMutex_;
   std::array<QString, tallymint::kAllFields.size()> copiedTexts_;

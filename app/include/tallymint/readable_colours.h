@@ -1,5 +1,6 @@
-// Colours that stay readable: the greyed text of the disabled result fields
-// must still reach the contrast that accessibility guidelines ask of text.
+// Colours that stay readable: the dimmed text of a result that is out of
+// date must still reach the contrast that accessibility guidelines ask of
+// text.
 #pragma once
 
 #include <QColor>
@@ -14,10 +15,9 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // The least contrast that ordinary text needs.
 inline constexpr double kReadableContrast = 4.5;
 
-// The greyed text for a disabled edit of this palette: the palette's own
-// when it reads well enough against the disabled edit's background, else
-// the mix of it and the ordinary text colour nearest to it that does. It
-// follows the palette, light or dark.
-QColor ReadableGreyedText(const QPalette& palette);
+// Greyed text on the background: the palette's own greyed text colour when
+// it reads well enough there, else the mix of it and the ordinary text
+// colour nearest to it that does. It follows the palette, light or dark.
+QColor ReadableGreyedText(const QPalette& palette, const QColor& background);
 
 }  // namespace tallymint

@@ -25,6 +25,26 @@ inline constexpr QSize kBeyondAnyWindow{65535, 65535};
 // maximise, so a maximised window fills the work area. Wayland's xdg-shell
 // has no steps: there the window answers any other size with the client size,
 // which the protocol allows while a window is not maximised or full screen.
+//
+// It may be called again with another client size, as when the layout is
+// scaled to fit the screen.
 void SetFixedFrame(QWidget& window, QSize clientSize);
+
+// Below this the text would be too small to read: a smaller screen cuts the
+// window off instead.
+inline constexpr double kSmallestFitFactor = 0.5;
+
+// The factor, at most 1, by which a layout whose client area has the given
+// size must be scaled so that it fits the room (the screen's available area
+// less the window's frame); never below kSmallestFitFactor.
+double FitFactor(QSize clientSize, QSize room);
+
+// Scales the window's layout by the factor, from the layout it had at the
+// first call: the client size, every control's place and size and the
+// font's size, all by the one factor, as the layout is scaled for a larger
+// font; a label then takes its text's natural size in the scaled font, and
+// what a layout manager places follows the font. Also sets the fixed frame
+// to the scaled client size.
+void ScaleLayout(QWidget& window, QSize clientSize, double factor);
 
 }  // namespace tallymint
