@@ -12,8 +12,8 @@
 #include <QValidator>
 #include <QWindow>
 #include <algorithm>
-#include <typeinfo>
 #include <cmath>
+#include <typeinfo>
 
 #include "tallymint/profit_percent_label.h"
 #include "tallymint/readable_colours.h"
@@ -414,10 +414,11 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
   EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(announced)));
 
   // The groups without the padding blanks of their captions.
-  const std::pair<QGroupBox*, QString> groups[] = {{form.GroupBox1, QStringLiteral("ซื้อ")},
-                                                   {form.GroupBox2, QStringLiteral("ขาย")},
-                                                   {form.GroupBox3, QStringLiteral("กำไร")},
-                                                   {form.GroupBoxFees, QStringLiteral("ค่าธรรมเนียม")}};
+  const std::pair<QGroupBox*, QString> groups[] = {
+      {form.GroupBox1, QStringLiteral("ซื้อ")},
+      {form.GroupBox2, QStringLiteral("ขาย")},
+      {form.GroupBox3, QStringLiteral("กำไร")},
+      {form.GroupBoxFees, QStringLiteral("ค่าธรรมเนียม")}};
   for (const auto& [group, name] : groups) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(group)->text(QAccessible::Name), name);
   }

@@ -103,7 +103,7 @@ expect_field "$sell_price" 10.5439640831379
 screenshot keys-sell-price
 
 echo "== a failed command's box, dismissed by a Return held down"
-xdotool key Tab          # from the profit to the buy quantity
+xdotool key Tab Tab Tab  # from the profit past the two fees to the buy quantity
 xdotool type --delay 20 x
 xdotool key Return
 box=$(wait_for_box)
@@ -135,4 +135,6 @@ expect_ini EditBuyTotal "10,021.40"
 expect_ini EditSellPrice 10.0428917884272
 expect_ini EditSellTotal "10,021.40"
 expect_ini EditProfit 0.00
+expect_ini EditMinCom 0
+expect_ini EditMarketFee 0
 finish

@@ -10,8 +10,8 @@
 #include <QString>
 #include <functional>
 
-#include "tallymint/fields.h"
 #include "tallymint/failure.h"
+#include "tallymint/fields.h"
 
 namespace tallymint {
 
