@@ -83,7 +83,7 @@ class BuiltLayout final : public QObject {
     // the font.
     for (QWidget* control : window.findChildren<QWidget*>()) {
       if (!control->isWindow() && control->parentWidget()->layout() == nullptr) {
-        places_.emplace_back(control, control->geometry());
+        places_.push_back({control, control->geometry(), IsAtNaturalSize(*control)});
       }
     }
   }
@@ -94,17 +94,30 @@ class BuiltLayout final : public QObject {
     QFont font = font_;
     font.setPointSizeF(font_.pointSizeF() * factor);
     window.setFont(font);
-    for (const auto& [control, place] : places_) {
-      if (control == nullptr) continue;
-      control->setGeometry(Scaled(place, factor));
-      if (auto* label = qobject_cast<QLabel*>(control.data())) label->adjustSize();
+    for (const Place& place : places_) {
+      if (place.control == nullptr) continue;
+      place.control->setGeometry(Scaled(place.rect, factor));
+      if (place.naturalSize) place.control->adjustSize();
     }
   }
 
  private:
+  struct Place {
+    QPointer<QWidget> control;
+    QRect rect;
+    // A caption sized to its text takes its text's size in the scaled font;
+    // a label given a place of its own (a figure aligned in a column) keeps
+    // the scaled place.
+    bool naturalSize;
+  };
+
+  static bool IsAtNaturalSize(const QWidget& control) {
+    return qobject_cast<const QLabel*>(&control) != nullptr && control.size() == control.sizeHint();
+  }
+
   QFont font_;
   double factor_;
-  std::vector<std::pair<QPointer<QWidget>, QRect>> places_;
+  std::vector<Place> places_;
 };
 
 }  // namespace

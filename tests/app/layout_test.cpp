@@ -282,13 +282,20 @@ TEST(FitFactorTest, ScalesDownJustEnoughAndNeverUp) {
   }
 }
 
-// Every place and size by the one factor, and the font; labels at their
-// text's natural size. Scaling again starts from the layout as built.
+// Every place and size by the one factor, and the font; captions at their
+// text's natural size, while a label with a place of its own (the
+// percentage, aligned beside the profit) keeps its scaled place. Scaling
+// again starts from the layout as built.
 TEST_F(LayoutTest, ScalingTakesEveryControlTheClientAndTheFontByOneFactor) {
   TForm1& form = Open();
   const QList<QWidget*> controls = form.findChildren<QWidget*>();
   std::vector<QRect> built;
-  for (const QWidget* control : controls) built.push_back(control->geometry());
+  std::vector<bool> caption;
+  for (const QWidget* control : controls) {
+    built.push_back(control->geometry());
+    caption.push_back(control->inherits("QLabel") && control->size() == control->sizeHint());
+  }
+  ASSERT_FALSE(caption[static_cast<std::size_t>(controls.indexOf(form.LabelProfitPercent))]);
   const double builtPoints = form.font().pointSizeF();
   const auto scaled = [](int length, double factor) {
     return static_cast<int>(std::lround(length * factor));
@@ -308,7 +315,7 @@ TEST_F(LayoutTest, ScalingTakesEveryControlTheClientAndTheFontByOneFactor) {
       SCOPED_TRACE(control->objectName().toStdString());
       const QRect place = built[static_cast<std::size_t>(i)];
       EXPECT_EQ(control->pos(), QPoint(scaled(place.left(), factor), scaled(place.top(), factor)));
-      const QSize size = control->inherits("QLabel")
+      const QSize size = caption[static_cast<std::size_t>(i)]
                              ? control->sizeHint()
                              : QSize(scaled(place.width(), factor), scaled(place.height(), factor));
       EXPECT_EQ(control->size(), size);
