@@ -11,7 +11,6 @@
 #include <QSessionManager>
 #include <QValidator>
 #include <algorithm>
-#include <cstdlib>
 
 #include "tallymint/application.h"
 #include "tallymint/character_boundary.h"
@@ -234,14 +233,16 @@ TForm1::TForm1(QByteArray executablePath)
   BuildControls();
   BuildFeesGroup();
   FindFieldEdits();
+  BuildLiveDisplays();
   PaintResults();
   AttachHandlers();
   AttachCommandKeys();
-  AttachTickPanel();
-  AttachFees();
+  // The load's writes run through FieldChanged: the stored buy texts are
+  // mirrored, the saver and the live displays follow them.
   tallymint::Guarded([this] { FormCreate(this); });
-  PanelTicks->Refresh();
-  AttachResultMarks();
+  // From here on a change that no command makes may leave results out of
+  // date; the texts just loaded are taken as they are.
+  marksFollowChanges_ = true;
 }
 
 TForm1::~TForm1() {
@@ -315,16 +316,14 @@ void TForm1::BuildControls() {
   Announce(EditProfit, GroupBox3, nullptr, Label21);
 }
 
-// Attached only once every edit holds its first text, so building the window
-// runs no handler.
+// Attached once every edit holds its first text (its own name), so building
+// the window runs no handler; the load that follows does.
 void TForm1::AttachHandlers() {
-  const auto onChange = [this](QLineEdit* edit, void (TForm1::*handler)(QObject*)) {
-    connect(edit, &QLineEdit::textChanged, this,
-            [this, edit, handler] { tallymint::Guarded([&] { (this->*handler)(edit); }); });
-  };
-  onChange(EditBuyUnit, &TForm1::EditBuyUnitChange);
-  onChange(EditBuyCom, &TForm1::EditBuyComChange);
-  onChange(EditBuyTax, &TForm1::EditBuyTaxChange);
+  for (const Field field : tallymint::kAllFields) {
+    copiedTexts_[static_cast<std::size_t>(field)] = FieldEdit(field)->text();
+    connect(FieldEdit(field), &QLineEdit::textChanged, this,
+            [this, field](const QString& text) { FieldChanged(field, text); });
+  }
 
   const auto onClick = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
     connect(button, &QPushButton::clicked, this, [this, button, handler] {
@@ -344,15 +343,49 @@ void TForm1::AttachHandlers() {
 
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm1::AnswerSessionQuestion,
           Qt::DirectConnection);
-  for (const Field field : tallymint::kAllFields) {
-    const auto index = static_cast<std::size_t>(field);
-    copiedTexts_[index] = FieldEdit(field)->text();
-    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this, index](const QString& text) {
-      saver_.FieldChanged();
-      const std::lock_guard lock(copiedTextsMutex_);
-      copiedTexts_[index] = text;
-    });
+}
+
+// The one path of a change of a field's text, typed, pasted, loaded or
+// written by a command, in this order:
+//   1. mirroring: a buy quantity, commission or VAT goes to the sell side,
+//      whose own change runs through here before this one goes on;
+//   2. the saver's record, which a save that reads no widget writes;
+//   3. the marks of results that no longer match what they came from;
+//   4. the live displays: the tick panel and the percentage.
+void TForm1::FieldChanged(Field field, const QString& text) {
+  Mirror(field);
+  saver_.FieldChanged();
+  {
+    const std::lock_guard lock(copiedTextsMutex_);
+    copiedTexts_[static_cast<std::size_t>(field)] = text;
   }
+  if (marksFollowChanges_ && !commandWriting_) {
+    staleResults_.Changed(field);
+    ShowResultMarks();
+  }
+  RefreshLiveDisplays(field);
+}
+
+void TForm1::Mirror(Field field) {
+  void (TForm1::*handler)(QObject*) = nullptr;
+  QLineEdit* edit = FieldEdit(field);
+  switch (field) {
+    case Field::BuyUnit: handler = &TForm1::EditBuyUnitChange; break;
+    case Field::BuyCom: handler = &TForm1::EditBuyComChange; break;
+    case Field::BuyTax: handler = &TForm1::EditBuyTaxChange; break;
+    default: return;
+  }
+  tallymint::Guarded([&] { (this->*handler)(edit); });
+}
+
+// Neither raises a failure, so they need no guard. The panel works out
+// profits from every input, the fees included; the percentage from the two
+// figures it compares.
+void TForm1::RefreshLiveDisplays(Field field) {
+  const bool result =
+      field == Field::BuyTotal || field == Field::SellTotal || field == Field::Profit;
+  if (!result) PanelTicks->Refresh();
+  if (field == Field::Profit || field == Field::BuyTotal) LabelProfitPercent->Refresh();
 }
 
 // Each command has a function key; Return in an input runs the command it is
@@ -372,18 +405,6 @@ void TForm1::AttachCommandKeys() {
   }
 }
 
-// From here on a change that no command makes may leave results out of
-// date; the texts just loaded are taken as they are.
-void TForm1::AttachResultMarks() {
-  for (const Field field : tallymint::kAllFields) {
-    connect(FieldEdit(field), &QLineEdit::textChanged, this, [this, field] {
-      if (commandWriting_) return;
-      staleResults_.Changed(field);
-      ShowResultMarks();
-    });
-  }
-}
-
 void TForm1::ShowResultMarks() {
   for (const Field field : tallymint::kAllFields) {
     QLineEdit* edit = FieldEdit(field);
@@ -396,16 +417,14 @@ void TForm1::ShowResultMarks() {
   }
 }
 
-// The panel shows what the eight inputs hold, so it follows each the moment
-// it changes, a command's writes included; it never raises a failure, so it
-// needs no guard.
-void TForm1::AttachTickPanel() {
+// Beside the trade: the tradable prices near the sell price, and the profit
+// as a percentage of the buy total. Both only read the fields, and follow
+// them through FieldChanged.
+void TForm1::BuildLiveDisplays() {
   PanelTicks = new tallymint::TickPanel(*fields_, this);
   PanelTicks->setGeometry(kTickPanelPlace);
-  for (const Field input : {Field::BuyUnit, Field::BuyPrice, Field::BuyCom, Field::BuyTax,
-                            Field::SellUnit, Field::SellPrice, Field::SellCom, Field::SellTax}) {
-    connect(FieldEdit(input), &QLineEdit::textChanged, PanelTicks, &tallymint::TickPanel::Refresh);
-  }
+  LabelProfitPercent = new tallymint::ProfitPercentLabel(*fields_, GroupBox3);
+  LabelProfitPercent->setGeometry(kProfitPercentPlace);
 }
 
 // At log-off or shutdown the session manager asks first; a failed save
@@ -549,17 +568,4 @@ void TForm1::BuildFeesGroup() {
   for (QLineEdit* edit : {EditMinCom, EditMarketFee}) edit->resize(kFeeEditSize);
   Announce(EditMinCom, GroupBoxFees, LabelMinCom, LabelMinComUnit);
   Announce(EditMarketFee, GroupBoxFees, LabelMarketFee, LabelMarketFeeUnit);
-}
-
-// The fees change every profit, so the tick panel follows them like the other
-// inputs; the percentage follows the two figures it is worked out from.
-void TForm1::AttachFees() {
-  for (QLineEdit* fee : {EditMinCom, EditMarketFee})
-    connect(fee, &QLineEdit::textChanged, PanelTicks, &tallymint::TickPanel::Refresh);
-  LabelProfitPercent = new tallymint::ProfitPercentLabel(*fields_, GroupBox3);
-  LabelProfitPercent->setGeometry(kProfitPercentPlace);
-  for (QLineEdit* figure : {EditProfit, EditBuyTotal}) {
-    connect(figure, &QLineEdit::textChanged, LabelProfitPercent,
-            &tallymint::ProfitPercentLabel::Refresh);
-  }
 }

@@ -148,10 +148,11 @@ class TForm1 : public QWidget {
   void FindFieldEdits();
   void AttachHandlers();
   void AttachCommandKeys();
-  void AttachTickPanel();
+  void BuildLiveDisplays();
   void BuildFeesGroup();
-  void AttachFees();
-  void AttachResultMarks();
+  void FieldChanged(tallymint::Field field, const QString& text);
+  void Mirror(tallymint::Field field);
+  void RefreshLiveDisplays(tallymint::Field field);
   // Marks the results that are out of date, for the eye and a screen reader.
   void ShowResultMarks();
   void PaintResults();
@@ -168,6 +169,8 @@ class TForm1 : public QWidget {
   tallymint::StaleResults staleResults_;
   // While a command writes a field: its change is a result, not an input.
   bool commandWriting_ = false;
+  // Set once the load is done: its texts are not out of date.
+  bool marksFollowChanges_ = false;
   tallymint::FieldSaver saver_;
   mutable std::mutex copiedTextsMutex_;
   std::array<QString, tallymint::kAllFields.size()> copiedTexts_;
