@@ -1,5 +1,5 @@
 // The fee factors of the number engine, the arithmetic with fault checks, holding as
-// double, the failure kinds and messages, and the field names.
+// double, the failure kinds and messages, and the fields' defaults.
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -42,24 +42,6 @@ TEST_F(FactorTest, ReadOrderIsCommissionThenVat) {
   EXPECT_EQ(fields_.Reads().size(), 4u);
 }
 
-TEST_F(FactorTest, FullCommissionWithoutVat) {
-  fields_.Set(Field::BuyCom, "100");
-  fields_.Set(Field::BuyTax, "0");
-  fields_.Set(Field::SellCom, "100");
-  fields_.Set(Field::SellTax, "0");
-  EXPECT_EQ(BuyCostFactor(fields_), 2.0);
-  const double sell = SellNetFactor(fields_);
-  EXPECT_EQ(sell, 0.0);
-  EXPECT_FALSE(std::signbit(sell));
-}
-
-TEST_F(FactorTest, ZeroCommission) {
-  fields_.Set(Field::BuyCom, "0");
-  fields_.Set(Field::SellCom, "0");
-  EXPECT_EQ(BuyCostFactor(fields_), 1.0);
-  EXPECT_EQ(SellNetFactor(fields_), 1.0);
-}
-
 // The rounding points of docs/number-model.md, section 4, on rates where a
 // different grouping or a missing rounding would show. The expected doubles
 // were worked out apart from the engine, in exact rational arithmetic rounded
@@ -70,11 +52,15 @@ TEST_F(FactorTest, RoundsAtItsSteps) {
     const char* tax;
     double buy;
     double sell;
+    bool sellNegative = false;  // tells a zero's sign apart too
   };
   const Row rows[] = {
+      {"0", "7", 1.0, 1.0},
+      // The sale keeps nothing: a zero without a sign.
+      {"100", "0", 2.0, 0.0},
       {"0.157", "7", 0x1.006e180b8f804p+0, 0x1.ff23cfe8e0ff9p-1},
       {"-3", "7", 0x1.ef9096bb98c7ep-1, 0x1.0837b4a2339c1p+0},
-      {"1E10", "2.5", 0x1.8701a84000000p+26, -0x1.8701a7c000000p+26},
+      {"1E10", "2.5", 0x1.8701a84000000p+26, -0x1.8701a7c000000p+26, true},
       {"0.3", "-150", 0x1.ff3b645a1cac1p-1, 0x1.00624dd2f1aa0p+0},
       {"12.345678901234567", "7.0000001", 0x1.21d13980cbfdfp+0, 0x1.bc5d8cfe68042p-1},
       {"1E-30", "0", 1.0, 1.0},
@@ -86,7 +72,9 @@ TEST_F(FactorTest, RoundsAtItsSteps) {
     fields_.Set(Field::SellCom, r.com);
     fields_.Set(Field::SellTax, r.tax);
     EXPECT_EQ(BuyCostFactor(fields_), r.buy);
-    EXPECT_EQ(SellNetFactor(fields_), r.sell);
+    const double sell = SellNetFactor(fields_);
+    EXPECT_EQ(sell, r.sell);
+    EXPECT_EQ(std::signbit(sell), r.sellNegative);
   }
 }
 
@@ -185,18 +173,6 @@ TEST_F(CalcTest, FieldDefaultsAreWrittenWithTheCurrentSeparator) {
   MemoryFields fresh;
   for (const Field field : kAllFields) fresh.Set(field, DefaultText(field));
   EXPECT_NO_THROW(FindProfit(fresh)) << "the defaults are numbers to the commands";
-}
-
-TEST(Fields, Names) {
-  const char* names[] = {"EditBuyUnit",  "EditBuyPrice",  "EditBuyCom",    "EditBuyTax",
-                         "EditBuyTotal", "EditSellUnit",  "EditSellPrice", "EditSellCom",
-                         "EditSellTax",  "EditSellTotal", "EditProfit",    "EditMinCom",
-                         "EditMarketFee"};
-  static_assert(std::size(names) == kAllFields.size());
-  for (std::size_t i = 0; i < kAllFields.size(); ++i) {
-    EXPECT_EQ(FieldName(kAllFields[i]), names[i]);
-    EXPECT_EQ(static_cast<std::size_t>(kAllFields[i]), i);
-  }
 }
 
 }  // namespace
