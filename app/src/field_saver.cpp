@@ -7,15 +7,27 @@
 
 namespace tallymint {
 
-bool FieldSaver::Save(const std::function<void()>& write, Report report) {
-  return SaveAndTell(write, [report] { return report; });
+void FieldSaver::FieldChanged(Field field, const QString& text) {
+  {
+    const std::lock_guard lock(textsMutex_);
+    texts_[static_cast<std::size_t>(field)] = text;
+  }
+  current_ = false;
 }
 
-bool FieldSaver::AnswerSessionQuestion(const std::function<void()>& write,
-                                       QSessionManager& manager) {
+FieldSaver::Texts FieldSaver::CurrentTexts() const {
+  const std::lock_guard lock(textsMutex_);
+  return texts_;
+}
+
+bool FieldSaver::Save(Report report) {
+  return SaveAndTell([report] { return report; });
+}
+
+bool FieldSaver::AnswerSessionQuestion(QSessionManager& manager) {
   // The manager's leave to interact is asked for only when there is a
   // failure to show.
-  const bool saved = SaveAndTell(write, [&manager] {
+  const bool saved = SaveAndTell([&manager] {
     return manager.allowsErrorInteraction() ? Report::Box : Report::StandardError;
   });
   if (!saved) manager.cancel();
@@ -24,10 +36,9 @@ bool FieldSaver::AnswerSessionQuestion(const std::function<void()>& write,
 
 // The one path of every save: write, and on a failure tell about it the way
 // the moment allows.
-bool FieldSaver::SaveAndTell(const std::function<void()>& write,
-                             const std::function<Report()>& howToTell) {
+bool FieldSaver::SaveAndTell(const std::function<Report()>& howToTell) {
   try {
-    write();
+    write_(CurrentTexts());
   } catch (...) {
     const Failure failure = CurrentFailure();
     if (howToTell() == Report::Box) {
@@ -41,19 +52,19 @@ bool FieldSaver::SaveAndTell(const std::function<void()>& write,
   return true;
 }
 
-int FieldSaver::SaveForTheEnd(const std::function<void()>& write) {
+int FieldSaver::SaveForTheEnd() {
   // After a yes to the session manager, or a close that saved, the file holds
   // these texts already.
-  return IsCurrent() || Save(write, Report::StandardError) ? EXIT_SUCCESS : EXIT_FAILURE;
+  return IsCurrent() || Save(Report::StandardError) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-int FieldSaver::SaveOnceForTheEnd(const std::function<void()>& write) {
+int FieldSaver::SaveOnceForTheEnd() {
   const std::lock_guard lock(endMutex_);
   // Marked before the save starts, so not even a call from within it saves
   // a second time.
   if (endStarted_) return endExitCode_;
   endStarted_ = true;
-  endExitCode_ = SaveForTheEnd(write);
+  endExitCode_ = SaveForTheEnd();
   return endExitCode_;
 }
 

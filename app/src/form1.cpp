@@ -222,7 +222,9 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
 };
 
 TForm1::TForm1(QByteArray executablePath)
-    : executablePath_(std::move(executablePath)), fields_(std::make_unique<EditFields>(*this)) {
+    : executablePath_(std::move(executablePath)),
+      fields_(std::make_unique<EditFields>(*this)),
+      saver_(&WriteSettings) {
   Form1 = this;
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
@@ -320,7 +322,7 @@ void TForm1::BuildControls() {
 // the window runs no handler; the load that follows does.
 void TForm1::AttachHandlers() {
   for (const Field field : tallymint::kAllFields) {
-    copiedTexts_[static_cast<std::size_t>(field)] = FieldEdit(field)->text();
+    saver_.FieldChanged(field, FieldEdit(field)->text());
     connect(FieldEdit(field), &QLineEdit::textChanged, this,
             [this, field](const QString& text) { FieldChanged(field, text); });
   }
@@ -354,11 +356,7 @@ void TForm1::AttachHandlers() {
 //   4. the live displays: the tick panel and the percentage.
 void TForm1::FieldChanged(Field field, const QString& text) {
   Mirror(field);
-  saver_.FieldChanged();
-  {
-    const std::lock_guard lock(copiedTextsMutex_);
-    copiedTexts_[static_cast<std::size_t>(field)] = text;
-  }
+  saver_.FieldChanged(field, text);
   if (marksFollowChanges_ && !commandWriting_) {
     staleResults_.Changed(field);
     ShowResultMarks();
@@ -430,13 +428,15 @@ void TForm1::BuildLiveDisplays() {
 // At log-off or shutdown the session manager asks first; a failed save
 // keeps the session from ending.
 void TForm1::AnswerSessionQuestion(QSessionManager& manager) {
-  saver_.AnswerSessionQuestion([this] { WriteFieldTexts(); }, manager);
+  saver_.AnswerSessionQuestion(manager);
 }
 
-// The one way the window writes its texts: through its close handler.
-void TForm1::WriteFieldTexts() {
-  bool canClose = true;
-  FormCloseQuery(this, canClose);
+// The one way the texts reach the settings file, on whichever thread the
+// saver runs: from the texts it keeps, not from the widgets.
+void TForm1::WriteSettings(const FieldSaver::Texts& texts) {
+  tallymint::SettingsFile(SettingsFileName).Save([&texts](Field field) {
+    return texts[static_cast<std::size_t>(field)];
+  });
 }
 
 QLineEdit* TForm1::FieldEdit(Field field) const {
@@ -469,10 +469,10 @@ void TForm1::FormCreate(QObject*) {
   });
 }
 
-void TForm1::FormCloseQuery(QObject*, bool&) {
-  tallymint::SettingsFile(SettingsFileName).Save([this](Field field) {
-    return FieldEdit(field)->text();
-  });
+// Every close request saves; a failure is shown in a box and keeps the
+// window open.
+void TForm1::FormCloseQuery(QObject*, bool& canClose) {
+  canClose = saver_.Save(FieldSaver::Report::Box);
 }
 
 void TForm1::ButtonFindZeroClick(QObject*) { tallymint::FindZero(*fields_); }
@@ -483,32 +483,9 @@ void TForm1::EditBuyUnitChange(QObject*) { SetTextIfDifferent(EditSellUnit, Edit
 void TForm1::EditBuyComChange(QObject*) { SetTextIfDifferent(EditSellCom, EditBuyCom->text()); }
 void TForm1::EditBuyTaxChange(QObject*) { SetTextIfDifferent(EditSellTax, EditBuyTax->text()); }
 
-bool TForm1::QueryClose() {
-  return saver_.Save([this] { WriteFieldTexts(); }, FieldSaver::Report::Box);
-}
-
-int TForm1::SaveOnTermination() {
-  return saver_.SaveForTheEnd([this] { WriteFieldTexts(); });
-}
-
-int TForm1::SaveOnceForTheEnd() {
-  return saver_.SaveOnceForTheEnd([this] { WriteFieldTexts(); });
-}
-
-int TForm1::SaveOnceForDisplayLoss() {
-  return saver_.SaveOnceForTheEnd([this] { WriteCopiedTexts(); });
-}
-
-void TForm1::WriteCopiedTexts() const {
-  std::array<QString, tallymint::kAllFields.size()> texts;
-  {
-    const std::lock_guard lock(copiedTextsMutex_);
-    texts = copiedTexts_;
-  }
-  tallymint::SettingsFile(SettingsFileName).Save([&texts](Field field) {
-    return texts[static_cast<std::size_t>(field)];
-  });
-}
+int TForm1::SaveOnTermination() { return saver_.SaveForTheEnd(); }
+int TForm1::SaveOnceForTheEnd() { return saver_.SaveOnceForTheEnd(); }
+int TForm1::SaveOnceForDisplayLoss() { return saver_.SaveOnceForTheEnd(); }
 
 // The toolkit's greyed text is barely legible against the background of a
 // field that takes no typing; a result out of date is greyed, yet must be
@@ -530,7 +507,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   // the end of the session closes the window without a second save. A close
   // that saved leaves the file current too, so a signal or the display's
   // loss before the program is gone writes them no second time.
-  if (saver_.IsCurrent() || QueryClose()) {
+  bool canClose = true;
+  if (!saver_.IsCurrent()) FormCloseQuery(this, canClose);
+  if (canClose) {
     event->accept();
   } else {
     event->ignore();

@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <mutex>
 
 #include "tallymint/field_saver.h"
 #include "tallymint/fields.h"
@@ -60,9 +59,9 @@ class TForm1 : public QWidget {
   int SaveOnceForTheEnd();
   // For the toolkit's end of the program when the display is gone, which it
   // reports on whichever thread found the connection broken while the GUI
-  // thread may run on (Wayland's event thread, for one): saves the copy of
-  // the field texts that every change of a field keeps current, reading no
-  // widget, as SaveOnTermination would. Any thread.
+  // thread may run on (Wayland's event thread, for one): saves the texts
+  // that the saver keeps, reading no widget, as SaveOnTermination would.
+  // Any thread.
   int SaveOnceForDisplayLoss();
 
   // The edit that holds a field.
@@ -157,11 +156,7 @@ class TForm1 : public QWidget {
   void ShowResultMarks();
   void PaintResults();
   void AnswerSessionQuestion(QSessionManager& manager);
-  // Saves through FormCloseQuery and shows a failure in a box: whether the
-  // program may end.
-  bool QueryClose();
-  void WriteFieldTexts();
-  void WriteCopiedTexts() const;
+  static void WriteSettings(const tallymint::FieldSaver::Texts& texts);
 
   QByteArray executablePath_;
   std::array<QLineEdit*, tallymint::kAllFields.size()> fieldEdits_{};
@@ -172,6 +167,4 @@ class TForm1 : public QWidget {
   // Set once the load is done: its texts are not out of date.
   bool marksFollowChanges_ = false;
   tallymint::FieldSaver saver_;
-  mutable std::mutex copiedTextsMutex_;
-  std::array<QString, tallymint::kAllFields.size()> copiedTexts_;
 };
