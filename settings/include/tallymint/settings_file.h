@@ -98,8 +98,9 @@ class SettingsFile {
 
   // Reads the eleven keys of section "Data" in field order and hands each
   // to setField before the next is read. A missing file or key gives the
-  // default; a stored value comes as stored, cut to its first 2047
-  // characters, each byte that is not valid UTF-8 read as U+FFFD. A file
+  // default; a stored value comes as stored up to the field's limit,
+  // kLongestFieldText UTF-16 units, cut there at a whole character, each byte
+  // that is not valid UTF-8 read as U+FFFD. A file
   // that another copy is rewriting is read once the rewrite is done (after
   // a brief wait at most). Never fails, not even out of memory, which
   // gives the defaults; never creates a file.
