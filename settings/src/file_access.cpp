@@ -227,10 +227,12 @@ Descriptor CreateUnnamed(const QByteArray& folder, mode_t mode) {
 Descriptor CreateNamed(Descriptor& unnamed, const QByteArray& candidate, mode_t mode) {
   if (unnamed.IsOpen()) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.Get());
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) !=
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) ==
         0)
-      return Descriptor(-1);
-    return std::move(unnamed);
+      return std::move(unnamed);
+    if (errno != ENOENT) return Descriptor(-1);
+    // No /proc to name it through: a file made by name instead.
+    unnamed.Close();
   }
   constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   Descriptor file(::open(candidate.constData(), kNewOnly, mode));
