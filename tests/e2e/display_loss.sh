@@ -15,8 +15,10 @@ expect_typed_text_saved() {
   expect_ini EditBuyTax 7
 }
 
-# Another X server and window manager, for the next round.
+# Another X server and window manager, for the next round, once the last
+# server has gone: one still ending could remove the new one's socket.
 restart_display() {
+  wait "$xvfb" 2>/dev/null || true
   : >"$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
@@ -24,22 +26,29 @@ restart_display() {
   export DISPLAY=":$(cat "$work/display")"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm=$!
-  wait_until 60 eval 'wmctrl -m >/dev/null 2>&1' || { fail "no window manager"; finish; }
+  wait_until 60 eval 'wmctrl -m >/dev/null 2>&1' ||
+    { fail "no window manager: $(cat "$work/openbox.log" "$work/xvfb.log")"; finish; }
 }
 
 logging_rules=("" "*.warning=false" "default.warning=false")
-for rules in "${logging_rules[@]}"; do
-  echo "== the X server ends; logging rules: ${rules:-none}"
-  [[ -n "$rules" ]] && restart_display
+# The same rule in the user's qtlogging.ini.
+mkdir -p "$work/qtconfig/QtProject"
+printf '[Rules]\n*.warning=false\n' >"$work/qtconfig/QtProject/qtlogging.ini"
+x_setups=("${logging_rules[@]/#/QT_LOGGING_RULES=}" "XDG_CONFIG_HOME=$work/qtconfig")
+first=1
+for setup in "${x_setups[@]}"; do
+  echo "== the X server ends; $setup"
+  [[ -z "$first" ]] && restart_display
+  first=
   printf '[Data]\nEditBuyUnit=417\n' >"$ini"
-  start_app QT_LOGGING_RULES="$rules"
+  start_app "$setup"
   xdotool type --delay 20 -- 731
   # Copying the edit's text back through the clipboard shows that the program
   # has taken every key before its display goes.
   xdotool key ctrl+a
   expect_shown EditBuyUnit 731
   kill -TERM "$xvfb"
-  expect_exit 1 "the X server ended (logging rules: ${rules:-none})"
+  expect_exit 1 "the X server ended ($setup)"
   expect_typed_text_saved 731
   kill "$wm" 2>/dev/null || true
 done
