@@ -79,9 +79,13 @@ DisplayLossWatch::DisplayLossWatch(std::function<void()> atDisplayLoss)
   previousHandler = qInstallMessageHandler(&DisplayLossWatch::Handle);
   // The rules are applied to every category again, through this filter.
   previousFilter = QLoggingCategory::installFilter(&LetWarningsThrough);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previousPipeAction_);
 }
 
 DisplayLossWatch::~DisplayLossWatch() {
+  ::sigaction(SIGPIPE, &previousPipeAction_, nullptr);
   QLoggingCategory::installFilter(previousFilter.exchange(nullptr));
   qInstallMessageHandler(previousHandler.exchange(nullptr));
   // Waits for work under way on another thread.

@@ -1,10 +1,13 @@
 // The toolkit's last words before it ends the program for a lost display
 // are recognised and run the save, on whichever thread gives them; every
 // message still reaches the handler that was in place.
+#include <unistd.h>
+
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <cerrno>
 #include <memory>
 
 #include "tallymint/display_loss.h"
@@ -100,6 +103,21 @@ TEST_F(DisplayLossWatchTest, RunsWhateverTheLoggingRulesTurnOff) {
     EXPECT_EQ(passedOn, QStringList{"written again"}) << "the rules apply as before";
   }
   QLoggingCategory::setFilterRules(QString());
+}
+
+// A write to the display's socket after the server has gone raised SIGPIPE,
+// which ended the program before the toolkit saw the loss: nothing saved,
+// exit status 141.
+TEST_F(DisplayLossWatchTest, AWriteToABrokenConnectionEndsNothing) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  {
+    DisplayLossWatch watch([] {});
+    EXPECT_EQ(::write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+  }
+  ::close(ends[1]);
 }
 
 // The Wayland plugin warns on its event thread, while the GUI thread runs on.

@@ -9,6 +9,8 @@
 // output what the rules turned off.
 #pragma once
 
+#include <signal.h>
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -30,7 +32,10 @@ class DisplayLossWatch {
   // thread runs on. The toolkit ends the process once it returns. Only one
   // watch may exist at a time: the handler is process-wide.
   explicit DisplayLossWatch(std::function<void()> atDisplayLoss);
-  // Puts the previous handler and filter back.
+  // SIGPIPE is ignored while the watch lives: a write to the display's
+  // broken socket would otherwise end the process before the toolkit
+  // notices the loss, and nothing would be saved.
+  // Puts the previous handler, filter and SIGPIPE action back.
   ~DisplayLossWatch();
   DisplayLossWatch(const DisplayLossWatch&) = delete;
   DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
@@ -39,6 +44,7 @@ class DisplayLossWatch {
   static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
   std::function<void()> atDisplayLoss_;
+  struct sigaction previousPipeAction_ {};
 };
 
 }  // namespace tallymint
