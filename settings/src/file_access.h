@@ -93,8 +93,9 @@ struct Rewrite {
 // folder's default ACL would add), its group where the user may set it, and
 // for root its owner. It is written in place instead where a copy cannot
 // stand for the file: when the folder forbids new files, when the file has
-// other names (hard links), or when it belongs to another user (a rename
-// would make it the saver's). In place, room for the new length is claimed
+// other names (hard links), when it belongs to another user (a rename
+// would make it the saver's), or when the copy cannot take the file's
+// attributes exactly. In place, room for the new length is claimed
 // first and the whole new content, padded with line ends to the old length,
 // goes out in one write before the length is cut; so whatever step a save
 // is killed at, the file holds the whole previous content or the whole new
