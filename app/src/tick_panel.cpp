@@ -35,6 +35,46 @@ QFont Scaled(QFont font, qreal factor) {
   return font;
 }
 
+// The most significant digits an exponent form shows.
+constexpr int kMostExponentDigits = 15;
+
+// Rounds the digit string to its first `count` digits, half up; true when
+// the rounding carried into a new leading digit ("99" to "10").
+bool RoundDigits(QString& digits, qsizetype count) {
+  const bool up = digits.size() > count && digits[count] >= u'5';
+  digits.truncate(count);
+  for (qsizetype i = count - 1; up && i >= 0; --i) {
+    if (digits[i] != u'9') {
+      digits[i] = QChar(digits[i].unicode() + 1);
+      return false;
+    }
+    digits[i] = u'0';
+  }
+  if (up) digits.prepend(u'1').chop(1);
+  return up;
+}
+
+// A figure of two or more whole digits in exponent form with `count`
+// significant digits, rounded, its sign and decimal separator kept:
+// "-1.53e17" for "-153270352358977168.00" and 3. Empty for anything else.
+QString ExponentForm(const QString& figure, int count) {
+  const bool negative = figure.startsWith(u'-');
+  const QString body = figure.sliced(negative ? 1 : 0);
+  qsizetype whole = 0;
+  while (whole < body.size() && body[whole].isDigit()) ++whole;
+  if (whole < 2 || body.front() == u'0') return {};
+  const QString fraction = whole < body.size() ? body.sliced(whole + 1) : QString();
+  const QChar separator = whole < body.size() ? body[whole] : QChar(u'.');
+  if (!std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c.isDigit(); }))
+    return {};
+  QString digits = body.first(whole) + fraction;
+  const qsizetype exponent = whole - 1 + (RoundDigits(digits, count) ? 1 : 0);
+  QString shown = negative ? QStringLiteral("-") : QString();
+  shown += digits.front();
+  if (count > 1) shown += separator + digits.sliced(1);
+  return shown + u'e' + QString::number(exponent);
+}
+
 }  // namespace
 
 FigureLabel::Shown FigureLabel::ShownFigure() const {
@@ -45,7 +85,13 @@ FigureLabel::Shown FigureLabel::ShownFigure() const {
     shrunk = Scaled(font(), factor);
     if (QFontMetricsF(shrunk).horizontalAdvance(figure) <= room) return {figure, shrunk};
   }
-  return {QFontMetricsF(shrunk).elidedText(figure, Qt::ElideRight, room), shrunk};
+  const QFontMetricsF metrics(shrunk);
+  for (int digits = kMostExponentDigits; digits >= 1; --digits) {
+    const QString exponent = ExponentForm(figure, digits);
+    if (exponent.isEmpty()) break;
+    if (metrics.horizontalAdvance(exponent) <= room) return {exponent, shrunk};
+  }
+  return {metrics.elidedText(figure, Qt::ElideRight, room), shrunk};
 }
 
 QSize FigureLabel::minimumSizeHint() const {

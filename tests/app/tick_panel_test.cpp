@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <cmath>
 
 #include "tallymint/readable_colours.h"
 #include "tallymint/text.h"
@@ -78,9 +80,9 @@ TEST_F(TickPanelTest, LiesInTheFreeRightColumnClearOfEveryControlWithItsLinesWho
 
 // A loss of about a million baht once read as a profit: the label clipped
 // the figure's left end, minus sign included, and a screen reader alone
-// read it whole. Each figure is drawn whole, or smaller, or cut on the right
-// with an ellipsis, inside the panel, with its sign; in a font twice the
-// size as well.
+// read it whole. Each figure is drawn whole, or smaller, or in exponent form,
+// inside the panel, with its sign and magnitude; in a font twice the size as
+// well.
 TEST_F(TickPanelTest, AFigureTooWideIsShownWholeOrPlainlyShortenedWithItsSign) {
   TForm1& form = Open();
   EnterOrdinaryTrade();
@@ -120,8 +122,13 @@ TEST_F(TickPanelTest, AFigureTooWideIsShownWholeOrPlainlyShortenedWithItsSign) {
         EXPECT_TRUE(Panel().contentsRect().contains(label->geometry()));
         EXPECT_EQ(shown.text.startsWith(u'-'), figure.startsWith(u'-'));
         if (shown.text != figure) {
-          EXPECT_TRUE(shown.text.endsWith(u'…'));
-          EXPECT_TRUE(figure.startsWith(shown.text.chopped(1)));
+          // Exponent form, rounded to the digits it shows.
+          const qsizetype e = shown.text.indexOf(u'e');
+          ASSERT_GT(e, 0);
+          const qsizetype digits = shown.text.first(e).count(QRegularExpression("[0-9]"));
+          const int exponent = shown.text.sliced(e + 1).toInt();
+          EXPECT_NEAR(shown.text.toDouble(), figure.toDouble(),
+                      0.5 * std::pow(10.0, exponent - digits + 1) * (1 + 1e-12));
           EXPECT_EQ(label->toolTip(), figure);
         }
       }

@@ -55,9 +55,9 @@ expect_exit 0 "close through the window manager"
 cp "$ini" "$work/typed.ini"
 
 # Losses of over a million baht and of eighteen digits at the largest price
-# served, on desktops scaled by 1 and 2: the figure is drawn smaller or cut on
-# the right with an ellipsis, never clipped where its minus sign is, and a
-# screen reader reads it whole. The rungs above 1,000,000.00 show dashes.
+# served, on desktops scaled by 1 and 2: the figure is drawn smaller or in
+# exponent form, never clipped where its minus sign is, and a screen reader
+# reads it whole. The rungs above 1,000,000.00 show dashes.
 losses=("1 7" "123456789012 18")  # shares, digits of the loss in baht
 for loss in "${losses[@]}"; do
   read -r shares digits <<<"$loss"

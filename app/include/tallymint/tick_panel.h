@@ -15,8 +15,9 @@
 namespace tallymint {
 
 // A figure in a column too narrow for the largest ones: shown whole where it
-// fits, else in a smaller font, else cut on the right with an ellipsis, so
-// that its sign and leading digits stay in view and the cut is plain to see.
+// fits, else in a smaller font, else in exponent form ("-1.53e17"), rounded
+// to as many digits as fit, so that its sign and magnitude stay plain; only
+// a text that is no plain decimal is cut on the right with an ellipsis.
 // A label that merely clipped it once dropped the minus sign of a loss.
 // Its text, which a screen reader reads, stays whole, and so does the tool
 // tip of a figure shortened.
