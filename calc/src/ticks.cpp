@@ -166,7 +166,10 @@ std::optional<SellPriceTicks> TicksOfSellPrice(const FieldAccess& fields) {
     ticks.step = FormatSatang(StepAt(price->satang));
     ticks.onTick = OnTick(*price);
     Satang rung = TickAtOrAbove(*price);
+    // The ladder ends at the largest price served; the rungs past it stay
+    // empty.
     for (TradablePrice& row : ticks.ladder) {
+      if (rung > kLargestTickedSatang) break;
       row.price = FormatSatang(rung);
       row.profit = ProfitAt(fields, row.price);
       rung += StepAt(rung);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -22,22 +24,44 @@ namespace {
 // As many links as the kernel itself follows in one path.
 constexpr int kMaxLinks = 40;
 // Another copy's save holds the file's lock for a moment. Anyone who may
-// read the file may lock it too, though, so a lock held longer is taken for
-// a stuck or hostile one: a save that can replace the file whole then goes
-// ahead without it, and one that must write in place fails after the
-// longer wait.
-constexpr auto kBriefLockPatience = std::chrono::seconds(2);
-constexpr auto kLockPatience = std::chrono::seconds(10);
+// read the file may lock it too, so a lock held longer is taken for a stuck
+// or hostile one and passed by: the window must not freeze, nor a close
+// lose its texts, over it.
+constexpr auto kLockPatience = std::chrono::seconds(1);
 constexpr auto kLockRetry = std::chrono::milliseconds(10);
 // Rewrites by other copies that can replace the file under a waiting save
 // or load.
 constexpr int kMaxReopens = 100;
+// Names tried for a temporary copy before giving up; each is random, so a
+// second is needed only when a copy of that name is being written.
+constexpr int kMaxTemporaryNames = 16;
 // Leaves room in a file name for the temporary copy's suffix.
 constexpr qsizetype kMaxTemporaryStem = 200;
-// The temporary copy's suffix: a random 64-bit number in base 36.
-constexpr int kTemporaryBase = 36;
+// The temporary copy's suffix after its stem: a random 64-bit number in
+// hexadecimal, always this many digits.
+constexpr qsizetype kTemporaryDigits = 16;
+// Marks a temporary copy from its creation until it is renamed over the
+// file: what a leftover of this program carries and no other file does.
+constexpr char kUnfinishedMark[] = "user.tallymint.unfinished-save";
 // A read of a file that tells no size starts with this much room.
 constexpr qsizetype kFirstReadRoom = 4096;
+
+StepObserver stepObserver = nullptr;
+
+void Step(const char* name) {
+  if (stepObserver != nullptr) stepObserver(name);
+}
+
+// Tells why a save failed, or what it did out of the ordinary, with the
+// path: the error box only says that the file could not be written.
+void Tell(const QByteArray& path, const char* what) {
+  std::fprintf(stderr, "tallymint: %s: %s\n", path.constData(), what);
+}
+
+// The same with errno's text.
+void TellErrno(const QByteArray& path, const char* what, int error) {
+  std::fprintf(stderr, "tallymint: %s: %s: %s\n", path.constData(), what, std::strerror(error));
+}
 
 class Descriptor {
  public:
@@ -121,6 +145,7 @@ bool WriteAll(int fd, QByteArrayView bytes, off_t offset) {
   while (!bytes.isEmpty()) {
     const ssize_t count = ::pwrite(fd, bytes.data(), static_cast<size_t>(bytes.size()), offset);
     if (count < 0 && errno == EINTR) continue;
+    if (count == 0) errno = ENOSPC;
     if (count <= 0) return false;
     bytes = bytes.sliced(count);
     offset += count;
@@ -157,54 +182,120 @@ struct Temporary {
 };
 
 // The hidden name of a temporary copy of the file named `name`, without
-// its suffix.
+// its suffix: a form that names no other program's file.
 QByteArray TemporaryStem(QByteArrayView name) {
-  return '.' + name.first(std::min(name.size(), kMaxTemporaryStem)).toByteArray() + '.';
+  return '.' + name.first(std::min(name.size(), kMaxTemporaryStem)).toByteArray() +
+         ".tallymint-save-";
 }
 
-// Whether text is a suffix that CreateBeside makes: a 64-bit number as
-// QByteArray::number writes it in base 36, lower case, no leading zero.
+// Whether text is a suffix that CreateBeside makes.
 bool IsTemporarySuffix(QByteArrayView text) {
-  bool ok = false;
-  const qulonglong number = text.toULongLong(&ok, kTemporaryBase);
-  return ok && QByteArray::number(number, kTemporaryBase) == text;
+  return text.size() == kTemporaryDigits && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
-// A new hidden file beside path, to be renamed over it once complete. It is
-// locked for as long as it is in use, which tells a later save's clean-up
-// that it is no leftover; a clean-up that takes the name in the moment
-// before the lock is seen afterwards, and another name is tried.
+QByteArray TemporarySuffix() {
+  return QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+      .rightJustified(kTemporaryDigits, '0');
+}
+
+bool HasUnfinishedMark(int fd) { return ::fgetxattr(fd, kUnfinishedMark, nullptr, 0) >= 0; }
+
 // Why no temporary copy could be made: the folder forbids new files, or
 // anything else.
 enum class NoTemporary { FolderClosed, Failed };
 
+bool IsFolderClosed(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// A file without a name yet in folder, marked unfinished and locked before
+// it gets one, so that no kill leaves a copy that a later save cannot tell
+// for its own; not open where the file system has no such files.
+Descriptor CreateUnnamed(const QByteArray& folder, mode_t mode) {
+  Descriptor file(
+      ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  if (file.IsOpen()) {
+    ::fsetxattr(file.Get(), kUnfinishedMark, "", 0, 0);
+    ::flock(file.Get(), LOCK_EX);
+  }
+  return file;
+}
+
+// Opens a new file by the name candidate: the unnamed one given that name,
+// else a file created by it. Named first and marked after, such a file is
+// left unmarked, and so never removed, by a kill in between.
+Descriptor CreateNamed(Descriptor& unnamed, const QByteArray& candidate, mode_t mode) {
+  if (unnamed.IsOpen()) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed.Get());
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) ==
+        0)
+      return std::move(unnamed);
+    if (errno != ENOENT) return Descriptor(-1);
+    // No /proc to name it through: a file made by name instead.
+    unnamed.Close();
+  }
+  constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  Descriptor file(::open(candidate.constData(), kNewOnly, mode));
+  if (file.IsOpen()) ::fsetxattr(file.Get(), kUnfinishedMark, "", 0, 0);
+  return file;
+}
+
+// A new hidden file beside path, marked unfinished, to be renamed over it
+// once complete. It is locked for as long as it is in use, which tells a
+// later save's clean-up that it is no leftover; a clean-up that takes the
+// lock of a file made by name in the moment before this one does is seen
+// afterwards, and another name is tried. A file system without user
+// attributes takes no mark, and its leftovers are never removed.
 std::variant<Temporary, NoTemporary> CreateBeside(const QByteArray& path, mode_t mode) {
-  const qsizetype nameStart = path.lastIndexOf('/') + 1;
+  const QByteArray folder = FolderOf(path);
   const QByteArray stem =
-      path.first(nameStart) + TemporaryStem(QByteArrayView(path).sliced(nameStart));
-  for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
-    const QByteArray candidate =
-        stem + QByteArray::number(QRandomGenerator::global()->generate64(), kTemporaryBase);
-    constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    Descriptor file(::open(candidate.constData(), kNewOnly, mode));
+      folder.isEmpty() ? TemporaryStem(path) : Joined(folder, TemporaryStem(NameOf(path)));
+  Descriptor unnamed = CreateUnnamed(folder, mode);
+  if (!unnamed.IsOpen() && IsFolderClosed(errno)) return NoTemporary::FolderClosed;
+  for (int attempt = 0; attempt < kMaxTemporaryNames; ++attempt) {
+    const QByteArray candidate = stem + TemporarySuffix();
+    Descriptor file = CreateNamed(unnamed, candidate, mode);
     if (!file.IsOpen()) {
       // Told apart here, before any destructor may change errno.
-      if (errno == EEXIST) continue;
-      return errno == EACCES || errno == EPERM ? NoTemporary::FolderClosed : NoTemporary::Failed;
+      const int error = errno;
+      if (error == EEXIST) continue;
+      if (IsFolderClosed(error)) return NoTemporary::FolderClosed;
+      TellErrno(candidate, "cannot create the new copy", error);
+      return NoTemporary::Failed;
     }
+    Step("created");
     // Where the file system has no locks, no clean-up can take one either.
     if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
     const auto created = StatusOf(file.Get());
     const auto named = LinkStatusOf(candidate);
     if (created && named && IsSame(*created, *named)) return Temporary{std::move(file), candidate};
   }
+  Tell(path, "no name for a new copy is free");
   return NoTemporary::Failed;
 }
 
+// Whether the entry `name` in the folder is a leftover that may go: the
+// running user's regular file, still marked unfinished, and unlocked: a save
+// in progress holds its copy's lock, and a killed one's lock went with it.
+bool IsLeftover(int folderFd, const QByteArray& name) {
+  struct stat named {};
+  if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+    return false;
+  const Descriptor file(
+      ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.IsOpen() || !HasUnfinishedMark(file.Get()) ||
+      ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+    return false;
+  // Still the file that was locked, not a new one by the same name.
+  const auto locked = StatusOf(file.Get());
+  struct stat now {};
+  return locked && ::fstatat(folderFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         IsSame(*locked, now);
+}
+
 // Removes the temporary copies of path that a save killed before its
-// rename left behind. Each must be a regular file of the running user with
-// a name of exactly the copies' form, and unlocked: a save in progress
-// holds its copy's lock, and a killed one's lock went with it.
+// rename left behind.
 void RemoveStaleTemporaries(const QByteArray& path) {
   const QByteArray folder = FolderOf(path);
   const int folderFd =
@@ -215,28 +306,15 @@ void RemoveStaleTemporaries(const QByteArray& path) {
     ::close(folderFd);
     return;
   }
-  const QByteArray stem = TemporaryStem(QByteArrayView(path).sliced(path.lastIndexOf('/') + 1));
-  QList<QByteArray> leftovers;
+  const QByteArray stem = TemporaryStem(NameOf(path));
+  QList<QByteArray> candidates;
   while (const dirent* entry = ::readdir(listing)) {
     const QByteArrayView name(entry->d_name);
     if (name.startsWith(stem) && IsTemporarySuffix(name.sliced(stem.size())))
-      leftovers << name.toByteArray();
+      candidates << name.toByteArray();
   }
-  for (const QByteArray& name : leftovers) {
-    struct stat named {};
-    if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
-      continue;
-    const Descriptor file(
-        ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.IsOpen() || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
-    // Still the file that was locked, not a new one by the same name.
-    const auto locked = StatusOf(file.Get());
-    struct stat now {};
-    if (locked && ::fstatat(folderFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        IsSame(*locked, now))
-      ::unlinkat(folderFd, name.constData(), 0);
-  }
+  for (const QByteArray& name : candidates)
+    if (IsLeftover(folderFd, name)) ::unlinkat(folderFd, name.constData(), 0);
   ::closedir(listing);
 }
 
@@ -256,15 +334,33 @@ std::optional<QByteArray> AttributeBytes(const Call& call) {
   return std::nullopt;
 }
 
-// Gives `to` every extended attribute of `from`: the user's own (user.*),
-// the ACL (system.posix_acl_access) that lets others in, and whatever
-// else the user may read. False when one cannot be copied.
-bool CopyExtendedAttributes(int from, int to) {
+// The names of fd's extended attributes but the unfinished mark; empty for
+// a file system without them.
+std::optional<QList<QByteArray>> AttributeNames(int fd) {
   const auto names =
-      AttributeBytes([&](char* buffer, size_t size) { return ::flistxattr(from, buffer, size); });
-  if (!names) return errno == ENOTSUP;  // a file system without them has none to lose
-  for (const QByteArray& name : names->split('\0')) {
-    if (name.isEmpty()) continue;
+      AttributeBytes([&](char* buffer, size_t size) { return ::flistxattr(fd, buffer, size); });
+  if (!names) {
+    if (errno == ENOTSUP) return QList<QByteArray>();
+    return std::nullopt;
+  }
+  QList<QByteArray> list;
+  for (const QByteArray& name : names->split('\0'))
+    if (!name.isEmpty() && name != kUnfinishedMark) list << name;
+  return list;
+}
+
+// Gives `to` exactly the extended attributes of `from`, the unfinished mark
+// aside: the user's own (user.*), the ACL (system.posix_acl_access) and
+// whatever else the user may read; and none besides, such as the ACL that a
+// folder's default ACL gave the new file. False when that cannot be done.
+bool CopyExtendedAttributes(int from, int to) {
+  const auto wanted = AttributeNames(from);
+  const auto present = AttributeNames(to);
+  if (!wanted || !present) return false;
+  for (const QByteArray& name : *present) {
+    if (!wanted->contains(name) && ::fremovexattr(to, name.constData()) != 0) return false;
+  }
+  for (const QByteArray& name : *wanted) {
     const auto value = AttributeBytes([&](char* buffer, size_t size) {
       return ::fgetxattr(from, name.constData(), buffer, size);
     });
@@ -279,16 +375,33 @@ bool CopyExtendedAttributes(int from, int to) {
   return true;
 }
 
-// Only root may give a file to another owner. Anyone else keeps the group
+// Who is to own the file at path, which `present` describes (nullptr for a
+// new file): for root, the owner of a file that is not root's own, else the
+// owner of the folder, so that root's save of a portable copy in a user's
+// folder leaves that user a file they can write; nullopt where root keeps
+// it, and for everyone else, whom the system lets give away no file.
+std::optional<std::pair<uid_t, gid_t>> OwnerFor(const QByteArray& path,
+                                                const struct stat* present) {
+  if (::geteuid() != 0) return std::nullopt;
+  if (present && present->st_uid != 0) return std::pair{present->st_uid, present->st_gid};
+  struct stat folder {};
+  const QByteArray folderPath = FolderOf(path);
+  if (::stat(folderPath.isEmpty() ? "." : folderPath.constData(), &folder) != 0 ||
+      folder.st_uid == 0)
+    return present ? std::optional(std::pair{present->st_uid, present->st_gid}) : std::nullopt;
+  return std::pair{folder.st_uid, folder.st_gid};
+}
+
+// Gives fd the owner that OwnerFor names; anyone but root keeps the group
 // where the group is one of theirs, so a file shared through its group
 // stays shared.
-bool KeepOwnerAndMode(int fd, const struct stat& present) {
-  if (::geteuid() == 0) {
-    if (::fchown(fd, present.st_uid, present.st_gid) != 0) return false;
-  } else if (::fchown(fd, static_cast<uid_t>(-1), present.st_gid) != 0 && errno != EPERM) {
+bool SetOwner(int fd, const QByteArray& path, const struct stat* present) {
+  if (const auto owner = OwnerFor(path, present))
+    return ::fchown(fd, owner->first, owner->second) == 0;
+  if (present && ::geteuid() != 0 && ::fchown(fd, static_cast<uid_t>(-1), present->st_gid) != 0 &&
+      errno != EPERM)
     return false;
-  }
-  return ::fchmod(fd, present.st_mode & 07777) == 0;
+  return true;
 }
 
 // The file that a copy is to replace: open, and its status.
@@ -298,6 +411,26 @@ struct Present {
 };
 
 enum class Outcome { Written, Failed, FolderClosed, AttributesLost };
+
+// The attributes of the new copy: owner, then exactly the present file's
+// extended attributes, then its mode, which must come after the ACL as
+// the ACL's mask sets the group's bits.
+Outcome CopyPermissions(int fd, const QByteArray& path, const Present* present) {
+  if (!SetOwner(fd, path, present ? &present->status : nullptr)) {
+    TellErrno(path, "cannot give the new copy its owner", errno);
+    return Outcome::Failed;
+  }
+  Step("owned");
+  if (!present) return Outcome::Written;
+  if (!CopyExtendedAttributes(present->fd, fd)) return Outcome::AttributesLost;
+  Step("attributes");
+  if (::fchmod(fd, present->status.st_mode & 07777) != 0) {
+    TellErrno(path, "cannot give the new copy the file's mode", errno);
+    return Outcome::Failed;
+  }
+  Step("mode");
+  return Outcome::Written;
+}
 
 // Writes a complete copy beside path and renames it over the file. Without
 // a present file the copy is created with the usual mode for new files;
@@ -313,33 +446,69 @@ Outcome ReplaceWhole(const QByteArray& path, const Present* present, QByteArrayV
     ::unlink(temporary->path.constData());
     return outcome;
   };
-  if (!WriteAll(fd, bytes, 0) || (present && !KeepOwnerAndMode(fd, present->status)))
+  if (!WriteAll(fd, bytes, 0)) {
+    TellErrno(path, "cannot write the new copy", errno);
     return discard(Outcome::Failed);
-  if (present && !CopyExtendedAttributes(present->fd, fd)) return discard(Outcome::AttributesLost);
+  }
+  Step("written");
+  if (const Outcome permissions = CopyPermissions(fd, path, present);
+      permissions != Outcome::Written)
+    return discard(permissions);
   // Holds the copy's lock past the close below, which must be checked,
-  // until the rename is done.
-  const Descriptor lockKeeper(::dup(fd));
-  const bool complete = ::fsync(fd) == 0 && temporary->file.Close() &&
-                        ::rename(temporary->path.constData(), path.constData()) == 0;
-  if (!complete) return discard(Outcome::Failed);
+  // until the rename is done, and keeps a handle to take the mark off.
+  const Descriptor keeper(::dup(fd));
+  if (::fsync(fd) != 0 || !temporary->file.Close()) {
+    TellErrno(path, "cannot write the new copy to disk", errno);
+    return discard(Outcome::Failed);
+  }
+  Step("synced");
+  if (::rename(temporary->path.constData(), path.constData()) != 0) {
+    TellErrno(path, "cannot put the new copy in place", errno);
+    return discard(Outcome::Failed);
+  }
+  Step("renamed");
+  ::fremovexattr(keeper.Get(), kUnfinishedMark);
   SyncFolder(FolderOf(path));
   return Outcome::Written;
 }
 
-bool WriteInPlace(int fd, const QByteArray& present, QByteArrayView bytes) {
-  // Claiming the room first lets a full disk fail the save before any byte
-  // of the file changes.
-  if (bytes.size() > present.size() &&
-      ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size())) != 0) {
-    SetLength(fd, present.size());
-    return false;
+// The new content lengthened to the present file's length with line ends,
+// which a reader passes over, so that one write turns the whole old content
+// into the whole new.
+QByteArray PaddedTo(QByteArrayView bytes, qsizetype length) {
+  QByteArray padded = bytes.toByteArray();
+  if (padded.size() < length) padded.append(length - padded.size(), '\n');
+  return padded;
+}
+
+// Rewrites the open file at path, whose content is `present`, in place:
+// whatever step this is stopped at, the file holds all of the one content
+// or all of the other. Room for a longer content is claimed first, keeping
+// the length, so that a full disk fails the save before any byte changes.
+bool WriteInPlace(int fd, const QByteArray& path, const QByteArray& present, QByteArrayView bytes) {
+  if (bytes.size() > present.size()) {
+    const int reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size()));
+    if (reserved != 0 && errno != EOPNOTSUPP) {
+      TellErrno(path, "no room for the new content", errno);
+      return false;
+    }
+    Step("reserved");
   }
-  if (!WriteAll(fd, bytes, 0)) {
+  const QByteArray padded = PaddedTo(bytes, present.size());
+  if (!WriteAll(fd, padded, 0)) {
+    const int error = errno;
     // Best effort: the old content back where the new did not fit.
     if (WriteAll(fd, present, 0)) SetLength(fd, present.size());
+    TellErrno(path, "cannot write the new content", error);
     return false;
   }
-  return SetLength(fd, bytes.size()) && ::fsync(fd) == 0;
+  Step("written");
+  if (!SetLength(fd, bytes.size()) || ::fsync(fd) != 0) {
+    TellErrno(path, "cannot write the new content to disk", errno);
+    return false;
+  }
+  Step("cut");
+  return true;
 }
 
 Rewrite Done(bool written) {
@@ -359,43 +528,59 @@ bool MustWriteInPlace(const QByteArray& path, const struct stat& status) {
 // or removed it meanwhile: the path must be looked at again.
 struct OpenAgain {};
 
-// One attempt on the present file.
-std::variant<Rewrite, OpenAgain> RewritePresent(const QByteArray& path, qint64 largest,
-                                                const Update& update) {
+// The present file, opened, locked where the lock comes within a moment,
+// and still the one at path; OpenAgain when another save replaced or
+// removed it meanwhile, a Rewrite when it cannot be written.
+std::variant<Descriptor, Rewrite, OpenAgain> OpenPresent(const QByteArray& path) {
   Descriptor file = OpenNoFollow(path, O_RDWR);
   if (!file.IsOpen()) {
     if (errno == ENOENT) return OpenAgain{};
+    TellErrno(path, "cannot open", errno);
     return Done(false);
   }
-  const auto opened = StatusOf(file.Get());
-  if (!opened) return Done(false);
-  if (opened->st_size > largest) return TooLarge(opened->st_size, false);
-  const bool locked = LockWithin(
-      file.Get(), LOCK_EX, MustWriteInPlace(path, *opened) ? kLockPatience : kBriefLockPatience);
+  const bool locked = LockWithin(file.Get(), LOCK_EX, kLockPatience);
   const auto present = StatusOf(file.Get());
   const auto atPath = LinkStatusOf(path);
   if (!present || !atPath || !IsSame(*present, *atPath)) return OpenAgain{};
-  const bool inPlace = MustWriteInPlace(path, *present);
-  if (!locked && inPlace) return Done(false);
-  if (!IsWritableRegular(*present)) return Done(false);
+  if (!IsWritableRegular(*present)) {
+    Tell(path, "not a regular file with a write permission");
+    return Done(false);
+  }
+  if (!locked) Tell(path, "another process has held its lock too long; saved without the lock");
+  return file;
+}
+
+// Writes bytes over the present file, whose content is `content`.
+Rewrite WritePresent(const QByteArray& path, const Present& present, const QByteArray& content,
+                     QByteArrayView bytes) {
+  Outcome outcome = Outcome::AttributesLost;
+  if (!MustWriteInPlace(path, present.status)) outcome = ReplaceWhole(path, &present, bytes);
+  if (outcome == Outcome::Written) return Done(true);
+  if (outcome == Outcome::Failed) return Done(false);
+  return Done(SetOwner(present.fd, path, &present.status) &&
+              WriteInPlace(present.fd, path, content, bytes));
+}
+
+// One attempt on the present file.
+std::variant<Rewrite, OpenAgain> RewritePresent(const QByteArray& path, qint64 largest,
+                                                const Update& update) {
+  auto opened = OpenPresent(path);
+  if (auto* again = std::get_if<OpenAgain>(&opened)) return *again;
+  if (auto* failed = std::get_if<Rewrite>(&opened)) return *failed;
+  const Descriptor& file = std::get<Descriptor>(opened);
+  const auto status = StatusOf(file.Get());
   QByteArray content;
-  switch (ReadAll(file.Get(), present->st_size, largest, content)) {
-    case ReadResult::Read: break;
-    case ReadResult::Failed: return Done(false);
-    case ReadResult::TooLarge:
-      return TooLarge(std::max<qint64>(present->st_size, largest + 1), false);
+  const ReadResult read =
+      status ? ReadAll(file.Get(), status->st_size, largest, content) : ReadResult::Failed;
+  if (read == ReadResult::TooLarge)
+    return TooLarge(std::max<qint64>(status->st_size, largest + 1), false);
+  if (read == ReadResult::Failed) {
+    TellErrno(path, "cannot read", errno);
+    return Done(false);
   }
   const QByteArray bytes = update(content);
   if (bytes.size() > largest) return TooLarge(bytes.size(), true);
-  if (inPlace) return Done(WriteInPlace(file.Get(), content, bytes));
-  const Present source{file.Get(), *present};
-  switch (ReplaceWhole(path, &source, bytes)) {
-    case Outcome::Written: return Done(true);
-    case Outcome::Failed: return Done(false);
-    case Outcome::FolderClosed:
-    case Outcome::AttributesLost: return Done(locked && WriteInPlace(file.Get(), content, bytes));
-  }
-  return Done(false);
+  return WritePresent(path, Present{file.Get(), *status}, content, bytes);
 }
 
 QList<QByteArray> NamesOf(QByteArrayView path) {
@@ -405,16 +590,21 @@ QList<QByteArray> NamesOf(QByteArrayView path) {
   return names;
 }
 
-QByteArray Joined(const QByteArray& folder, const QByteArray& name) {
-  return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
 }  // namespace
 
 QByteArray FolderOf(QByteArrayView path) {
   const qsizetype slash = path.lastIndexOf('/');
   if (slash < 0) return {};
   return path.first(slash == 0 ? 1 : slash).toByteArray();
+}
+
+QByteArray NameOf(QByteArrayView path) {
+  return path.sliced(path.lastIndexOf('/') + 1).toByteArray();
+}
+
+QByteArray Joined(QByteArrayView folder, QByteArrayView name) {
+  while (folder.endsWith('/')) folder.chop(1);
+  return folder.toByteArray() + '/' + name.toByteArray();
 }
 
 QByteArray ReadLink(const QByteArray& path) {
@@ -504,7 +694,7 @@ std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest
     if (!opened || !S_ISREG(opened->st_mode) || opened->st_size > largest) return std::nullopt;
     // A rewrite in place holds the lock while the file is half written; a
     // whole replacement holds it on the file that it then renames over.
-    const bool locked = LockWithin(file.Get(), LOCK_SH, kBriefLockPatience);
+    const bool locked = LockWithin(file.Get(), LOCK_SH, kLockPatience);
     if (locked && attempt < kMaxReopens) {
       const auto now = LinkStatusOf(path);
       if (!now || !IsSame(*now, *opened)) continue;
@@ -524,14 +714,22 @@ Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update&
     if (!atPath && errno == ENOENT) {
       const QByteArray bytes = update(std::nullopt);
       if (bytes.size() > largest) return TooLarge(bytes.size(), true);
-      return Done(ReplaceWhole(path, nullptr, bytes) == Outcome::Written);
+      const Outcome created = ReplaceWhole(path, nullptr, bytes);
+      if (created == Outcome::FolderClosed) Tell(path, "the folder takes no new file");
+      return Done(created == Outcome::Written);
     }
-    if (!atPath || !IsWritableRegular(*atPath)) return Done(false);
+    if (!atPath || !IsWritableRegular(*atPath)) {
+      Tell(path, "not a regular file with a write permission");
+      return Done(false);
+    }
     if (atPath->st_size > largest) return TooLarge(atPath->st_size, false);
     const auto attempted = RewritePresent(path, largest, update);
     if (const auto* rewritten = std::get_if<Rewrite>(&attempted)) return *rewritten;
   }
+  Tell(path, "replaced by other saves too often");
   return Done(false);
 }
+
+void ObserveSteps(StepObserver observer) { stepObserver = observer; }
 
 }  // namespace tallymint::files

@@ -16,6 +16,13 @@ namespace tallymint::files {
 // The folder that holds path: "/" for "/name", "" for a bare name.
 QByteArray FolderOf(QByteArrayView path);
 
+// The last name in path, after its last slash.
+QByteArray NameOf(QByteArrayView path);
+
+// name below folder, with one slash between them however many folder ends
+// with.
+QByteArray Joined(QByteArrayView folder, QByteArrayView name);
+
 // The target of a symbolic link, byte for byte; empty when path is no link.
 QByteArray ReadLink(const QByteArray& path);
 
@@ -79,27 +86,38 @@ struct Rewrite {
 // Gives the regular file at path (not a link) the content that update makes
 // of its present content, or creates it. Neither a present file nor the new
 // content may hold more than `largest` bytes; a larger present file is left
-// unread. Rewrites of a present file wait for one another through its
-// lock, each reading what the one before wrote; a lock held for seconds is
-// taken for a hostile one, and a rewrite that can replace the file goes
-// ahead without it.
+// unread. A failure's cause goes to standard error with the path.
 //
-// The file is replaced whole by renaming a complete copy over it, so that
-// any failure or interruption leaves the previous file. The copy gets the
-// file's mode, its group where the user may set it (root: its owner and
-// group) and all its extended attributes, its ACL among them. Where a copy
-// cannot stand for the file, it is written in place under the lock, as
-// safely as that allows: when the folder forbids new files, when the file
-// has other names (hard links), when it belongs to another user (a rename
-// would make it the saver's), or when an attribute cannot be copied. Room
-// for the new length is claimed first, then the whole content written, and
-// only then the length cut, so a full disk changes nothing; an interruption
-// can leave the start of the new content followed by the rest of the old.
-// A file with no write bit, which root could write, is refused.
+// The file is replaced whole by renaming a complete copy over it. The copy
+// gets exactly the file's mode, ACL and extended attributes (none that the
+// folder's default ACL would add), its group where the user may set it, and
+// for root its owner. It is written in place instead where a copy cannot
+// stand for the file: when the folder forbids new files, when the file has
+// other names (hard links), when it belongs to another user (a rename
+// would make it the saver's), or when the copy cannot take the file's
+// attributes exactly. In place, room for the new length is claimed
+// first and the whole new content, padded with line ends to the old length,
+// goes out in one write before the length is cut; so whatever step a save
+// is killed at, the file holds the whole previous content or the whole new
+// one, and a full disk changes nothing. A file with no write bit, which
+// root could write, is refused. A file that root writes in a folder
+// another user owns is given to that user: a portable copy run once with
+// sudo must not lock its owner out.
 //
-// Before writing, the hidden copies that an interrupted rewrite of this
-// file left beside it are removed: only the running user's, only names of
-// exactly the copies' form, and only those no rewrite still holds.
+// Rewrites of a present file wait for one another through its lock, each
+// reading what the one before wrote. Anyone who may read the file may lock
+// it, so a lock held longer than a moment is passed by (it is advisory),
+// with a note on standard error.
+//
+// Before writing, the hidden copies that a killed rewrite of this file left
+// beside it are removed: only the running user's regular files, named as
+// no other program names a file, still carrying the mark that a copy bears
+// until it is renamed, and held by no rewrite in progress.
 Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update& update);
+
+// For tests: observer runs after each step of a rewrite that changes a file
+// on disk, with the step's name, so that a test can end the process there.
+using StepObserver = void (*)(const char* step);
+void ObserveSteps(StepObserver observer);
 
 }  // namespace tallymint::files

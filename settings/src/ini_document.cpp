@@ -1,6 +1,7 @@
 #include "ini_document.h"
 
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cstring>
 
@@ -102,11 +103,14 @@ QString FromUtf8(QByteArrayView utf8) {
 // stored bytes; a few more cover a sequence or an escape cut at the end.
 qsizetype StoredBytesFor(qsizetype units) { return 6 * (units + 1) + 8; }
 
+// Cut between user-perceived characters, as typing and pasting are: no half
+// of a surrogate pair, no Thai letter without its vowel or tone mark.
 QString CutToLength(QString text, qsizetype maxLength) {
   if (text.size() <= maxLength) return text;
-  text.truncate(maxLength);
-  // Never leave half of a character outside the Basic Multilingual Plane.
-  if (!text.isEmpty() && text.back().isHighSurrogate()) text.chop(1);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(maxLength);
+  const qsizetype boundary = finder.isAtBoundary() ? maxLength : finder.toPreviousBoundary();
+  text.truncate(std::max<qsizetype>(boundary, 0));
   return text;
 }
 

@@ -21,8 +21,8 @@ namespace tallymint::ini {
 // quotes with \\, \", \n and \r escaped.
 QByteArray EncodeValue(const QString& text);
 
-// The text of what follows "key=", at most maxLength UTF-16 units of it
-// (never half of a surrogate pair): outer blanks dropped, and a value wholly
+// The text of what follows "key=", at most maxLength UTF-16 units of it,
+// cut between whole characters (grapheme clusters): outer blanks dropped, and a value wholly
 // in double quotes unquoted. Anything else is the text exactly as written,
 // such as an unquoted 10,021.40. Each byte that is not part of valid UTF-8
 // becomes U+FFFD.

@@ -32,11 +32,6 @@ bool IsAbsolute(QByteArrayView path) { return path.startsWith('/'); }
 // there, and the administrator's defaults in a system one.
 constexpr char kPerUserFolder[] = "tallymint";
 
-QByteArray Joined(QByteArray folder, QByteArrayView below) {
-  while (folder.endsWith('/')) folder.chop(1);
-  return folder + '/' + below.toByteArray();
-}
-
 // The configuration folder by the XDG base-directory rules, from the
 // environment's own bytes: Qt's lookup decodes them as text, which turns a
 // name that is not UTF-8 into another folder's, and an unset HOME into
@@ -45,7 +40,7 @@ QByteArray ConfigHome() {
   const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
   if (IsAbsolute(configHome)) return configHome;
   const QByteArray home = qgetenv("HOME");
-  if (IsAbsolute(home)) return Joined(home, ".config");
+  if (IsAbsolute(home)) return files::Joined(home, ".config");
   return {};
 }
 
@@ -64,8 +59,7 @@ QList<QByteArray> SystemConfigFolders() {
 // The file at path where it is the settings path itself: only the link at
 // its end (and those that link leads through) are in question.
 files::Resolved ResolveOwn(const QByteArray& path) {
-  return files::ResolveTrusted(files::FolderOf(path),
-                               QByteArrayView(path).sliced(path.lastIndexOf('/') + 1), false);
+  return files::ResolveTrusted(files::FolderOf(path), files::NameOf(path), false);
 }
 
 // The content of a settings file found by ResolveTrusted; empty for
@@ -123,10 +117,10 @@ QByteArray RunningExecutablePath() {
 }
 
 QByteArray ExecutableExtension(QByteArrayView exePath) {
-  const qsizetype nameStart = exePath.lastIndexOf('/') + 1;
-  const qsizetype dot = exePath.lastIndexOf('.');
+  const QByteArray name = files::NameOf(exePath);
+  const qsizetype dot = name.lastIndexOf('.');
   // A name that starts with its only dot is a hidden file, not an extension.
-  return dot > nameStart ? exePath.sliced(dot).toByteArray() : QByteArray();
+  return dot > 0 ? name.sliced(dot) : QByteArray();
 }
 
 QByteArray SettingsPathFor(QByteArrayView exePath, QByteArrayView extension) {
@@ -201,8 +195,8 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
     const QByteArray config = ConfigHome();
     // Without a configuration folder the message still says where the
     // file belongs, and that HOME decides it.
-    target = Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config,
-                    QByteArray(kPerUserFolder) + path_);
+    target = files::Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config,
+                           QByteArray(kPerUserFolder) + path_);
     if (config.isEmpty() || !files::MakeFolders(config)) throw ESettingsWriteError(target);
     resolved = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, true);
   } else {

@@ -1,9 +1,13 @@
 // The toolkit's last words before it ends the program for a lost display
 // are recognised and run the save, on whichever thread gives them; every
 // message still reaches the handler that was in place.
+#include <unistd.h>
+
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <cerrno>
 #include <memory>
 
 #include "tallymint/display_loss.h"
@@ -71,6 +75,49 @@ TEST_F(DisplayLossWatchTest, RunsOnTheLossWarningAfterPassingEveryMessageOn) {
             (QStringList{"This plugin does not support raise()",
                          "The X11 connection broke (error 1). Did the X11 server die?",
                          "The Wayland connection broke. Did the Wayland compositor die?"}));
+}
+
+// Logging rules that turn warnings off, from QT_LOGGING_RULES or a
+// qtlogging.ini, once kept the warning from the watch, and a lost display
+// saved nothing. The watch sees it all the same, and what the rules turned
+// off stays unwritten.
+TEST_F(DisplayLossWatchTest, RunsWhateverTheLoggingRulesTurnOff) {
+  const QString loss = "The X11 connection broke (error 1). Did the X11 server die?";
+  for (const char* rules : {"*.warning=false", "default.warning=false"}) {
+    SCOPED_TRACE(rules);
+    passedOn.clear();
+    QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
+    int saves = 0;
+    {
+      DisplayLossWatch watch([&] { ++saves; });
+      qWarning("%s", qPrintable(loss));
+      EXPECT_EQ(saves, 1);
+      EXPECT_EQ(passedOn, QStringList{}) << "the rules turned these messages off";
+      QLoggingCategory::setFilterRules(QString());
+      qWarning("written again");
+      EXPECT_EQ(passedOn, QStringList{"written again"}) << "rules changed under the watch";
+      QLoggingCategory::setFilterRules(QString::fromLatin1(rules));
+    }
+    qWarning("%s", qPrintable(loss));
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(passedOn, QStringList{"written again"}) << "the rules apply as before";
+  }
+  QLoggingCategory::setFilterRules(QString());
+}
+
+// A write to the display's socket after the server has gone raised SIGPIPE,
+// which ended the program before the toolkit saw the loss: nothing saved,
+// exit status 141.
+TEST_F(DisplayLossWatchTest, AWriteToABrokenConnectionEndsNothing) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  {
+    DisplayLossWatch watch([] {});
+    EXPECT_EQ(::write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+  }
+  ::close(ends[1]);
 }
 
 // The Wayland plugin warns on its event thread, while the GUI thread runs on.

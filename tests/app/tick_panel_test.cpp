@@ -2,11 +2,15 @@
 // typing and after each command, that it follows the separators, and that
 // it stays readable and out of the way of the keyboard.
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <cmath>
 
 #include "tallymint/readable_colours.h"
 #include "tallymint/text.h"
@@ -72,6 +76,100 @@ TEST_F(TickPanelTest, LiesInTheFreeRightColumnClearOfEveryControlWithItsLinesWho
     EXPECT_GE(line->height(), metrics.boundingRect(line->text()).height());
     EXPECT_TRUE(Panel().contentsRect().contains(line->geometry()));
   }
+}
+
+// A loss of about a million baht once read as a profit: the label clipped
+// the figure's left end, minus sign included, and a screen reader alone
+// read it whole. Each figure is drawn whole, or smaller, or in exponent form,
+// inside the panel, with its sign and magnitude; in a font twice the size as
+// well.
+TEST_F(TickPanelTest, AFigureTooWideIsShownWholeOrPlainlyShortenedWithItsSign) {
+  TForm1& form = Open();
+  EnterOrdinaryTrade();
+  struct Case {
+    const char* shares;
+    const char* buyPrice;
+    bool loss;
+  };
+  const Case cases[] = {
+      {"1", "2234567.89", true},
+      {"123456789012", "2234567.89", true},
+      {"123456789012", "1", false},
+  };
+  const QFont usual = Panel().font();
+  for (const Case& c : cases) {
+    for (const qreal factor : {1.0, 2.0}) {
+      SCOPED_TRACE(std::string(c.shares) + " at " + c.buyPrice + ", font x" +
+                   std::to_string(factor));
+      QFont font = usual;
+      font.setPointSizeF(usual.pointSizeF() * factor);
+      Panel().setFont(font);
+      form.EditBuyUnit->setText(QString::fromLatin1(c.shares));
+      form.EditBuyPrice->setText(QString::fromLatin1(c.buyPrice));
+      form.EditSellPrice->setText(QStringLiteral("999999.99"));
+      QCoreApplication::processEvents();
+      for (std::size_t rung = 0; rung < 3; ++rung) {
+        const tallymint::FigureLabel* label = Panel().RungProfit(rung);
+        const QString figure = label->text();
+        if (rung == 0) {
+          ASSERT_EQ(figure.startsWith(u'-'), c.loss) << figure.toStdString();
+          ASSERT_GE(figure.size(), 11);
+        }
+        const tallymint::FigureLabel::Shown shown = label->ShownFigure();
+        SCOPED_TRACE(figure.toStdString() + " shown as " + shown.text.toStdString());
+        EXPECT_LE(QFontMetricsF(shown.font).horizontalAdvance(shown.text),
+                  label->contentsRect().width());
+        EXPECT_TRUE(Panel().contentsRect().contains(label->geometry()));
+        EXPECT_EQ(shown.text.startsWith(u'-'), figure.startsWith(u'-'));
+        if (shown.text != figure) {
+          // Exponent form, rounded to the digits it shows.
+          const qsizetype e = shown.text.indexOf(u'e');
+          ASSERT_GT(e, 0);
+          const qsizetype digits = shown.text.first(e).count(QRegularExpression("[0-9]"));
+          const int exponent = shown.text.sliced(e + 1).toInt();
+          EXPECT_NEAR(shown.text.toDouble(), figure.toDouble(),
+                      0.5 * std::pow(10.0, exponent - digits + 1) * (1 + 1e-12));
+          EXPECT_EQ(label->toolTip(), figure);
+        }
+      }
+    }
+  }
+  Panel().setFont(usual);
+}
+
+// Every line that the panel can show, but the figures, is explained in
+// the README's table; the line for a sell price that is no number once was
+// missing.
+TEST_F(TickPanelTest, TheReadmeExplainsEveryLineThePanelCanShow) {
+  TForm1& form = Open();
+  EnterOrdinaryTrade();
+  QStringList lines;
+  const auto collect = [&] {
+    lines << Panel().title();
+    for (const QLabel* line : Panel().findChildren<QLabel*>()) {
+      const bool figure = qobject_cast<const tallymint::FigureLabel*>(line) != nullptr ||
+                          line == Panel().RungPrice(0) || line == Panel().RungPrice(1) ||
+                          line == Panel().RungPrice(2);
+      if (!figure && !line->text().isEmpty()) lines << line->text();
+    }
+  };
+  form.EditBuyPrice->setText(QStringLiteral("10.03"));  // off the tick
+  for (const char* sellPrice : {"10.00", "10.05", "abc"}) {
+    form.EditSellPrice->setText(QString::fromLatin1(sellPrice));
+    collect();
+  }
+  lines.removeDuplicates();
+  ASSERT_EQ(lines.size(), 8) << lines.join(u'|').toStdString();
+  QFile readme(QStringLiteral(TALLYMINT_README));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  const qsizetype table = text.indexOf(QStringLiteral("| What it shows | Meaning |"));
+  ASSERT_GE(table, 0);
+  // The first cell of each row.
+  QStringList explained;
+  const QString rows = text.sliced(table, text.indexOf(QStringLiteral("\n\n"), table) - table);
+  for (const QString& row : rows.split(u'\n')) explained << row.section(u'|', 1, 1).trimmed();
+  for (const QString& line : lines) EXPECT_TRUE(explained.contains(line)) << line.toStdString();
 }
 
 // The worked example: the break-even price is off the tick; the ladder

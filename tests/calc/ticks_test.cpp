@@ -40,8 +40,13 @@ void ExpectTicks(const TickRow& row) {
   ASSERT_TRUE(ticks.has_value());
   EXPECT_EQ(ticks->step, row.step);
   EXPECT_EQ(ticks->onTick, row.onTick);
-  for (std::size_t i = 0; i < 3; ++i)
+  for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(ticks->ladder[i].price, row.ladder[i]) << "rung " << i;
+    // A rung with no price has no profit either.
+    if (ticks->ladder[i].price.empty()) {
+      EXPECT_EQ(ticks->ladder[i].profit, "") << "rung " << i;
+    }
+  }
   EXPECT_EQ(IsTradablePrice(row.text), std::optional<bool>(row.onTick));
 }
 
@@ -72,8 +77,10 @@ TEST_F(CalcTest, BandBoundariesAndLaddersThatCrossThem) {
       {"399.01", "1.00", false, {"400.00", "402.00", "404.00"}},
       {"400", "2.00", true, {"400.00", "402.00", "404.00"}},
       {"401", "2.00", false, {"402.00", "404.00", "406.00"}},
-      {"999999", "2.00", false, {"1000000.00", "1000002.00", "1000004.00"}},
-      {"1000000", "2.00", true, {"1000000.00", "1000002.00", "1000004.00"}},
+      // The ladder ends at the largest price served, 1,000,000.00.
+      {"999996", "2.00", true, {"999996.00", "999998.00", "1000000.00"}},
+      {"999998.01", "2.00", false, {"1000000.00", "", ""}},
+      {"1000000", "2.00", true, {"1000000.00", "", ""}},
   };
   for (const TickRow& row : rows) ExpectTicks(row);
 }
@@ -101,7 +108,7 @@ TEST_F(CalcTest, TheExactDecimalOfTheTextDecides) {
       {"24.99999999999999999999", "0.10", false, {"25.00", "25.25", "25.50"}},
       {"25.00000000000000000001", "0.25", false, {"25.25", "25.50", "25.75"}},
       {"1E-4999", "0.01", false, {"0.01", "0.02", "0.03"}},
-      {"100000000e-2", "2.00", true, {"1000000.00", "1000002.00", "1000004.00"}},
+      {"100000000e-2", "2.00", true, {"1000000.00", "", ""}},
   };
   ASSERT_EQ(ParseNumber("10.099999999999999999999"), ParseNumber("10.1"))
       << "the case where binary rounding would put the price on the tick";

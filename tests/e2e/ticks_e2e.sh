@@ -54,6 +54,36 @@ expect_read "after typing 24.95" "ช่วงราคา ช่วงละ 0.
 
 wmctrl -i -c "$window"
 expect_exit 0 "close through the window manager"
+cp "$ini" "$work/typed.ini"
+
+# Losses of over a million baht and of eighteen digits at the largest price
+# served, on desktops scaled by 1 and 2: the figure is drawn smaller or in
+# exponent form, never clipped where its minus sign is, and a screen reader
+# reads it whole. The rungs above 1,000,000.00 show dashes.
+losses=("1 7" "123456789012 18")  # shares, digits of the loss in baht
+for loss in "${losses[@]}"; do
+  read -r shares digits <<<"$loss"
+  for scale in 1 2; do
+    what="a loss of $digits digits at scale $scale"
+    echo "== $what"
+    printf '[Data]\nEditBuyUnit=%s\nEditBuyPrice=2234567.89\nEditSellUnit=%s\nEditSellPrice=999999.99\n' \
+      "$shares" "$shares" >"$ini"
+    start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR="$scale"
+    screenshot "ticks-loss-$digits-digits-scale-$scale"
+    got=$(read_panel)
+    if [[ "$(sed -n 5,6p <<<"$got")" =~ ^1000000\.00$'\t'ราคาขาย$'\n'-[0-9]{$digits}\.[0-9]{2}$'\t'กำไร$ ]]; then
+      pass "a screen reader reads $what whole"
+    else
+      fail "$what reads as:"$'\n'"$got"
+    fi
+    [[ "$(sed -n 7,10p <<<"$got" | cut -f1 | sort -u)" == "–" ]] &&
+      pass "no rung above 1,000,000.00: $what" || fail "rungs above the largest price: $got"
+    wmctrl -i -c "$window"
+    expect_exit 0 "close after $what"
+  done
+done
+mv "$work/typed.ini" "$ini"
+
 expect_ini EditSellPrice 24.95
 expect_ini EditProfit 0.00
 all_keys="EditBuyUnit EditBuyPrice EditBuyCom EditBuyTax EditBuyTotal EditSellUnit EditSellPrice EditSellCom EditSellTax EditSellTotal EditProfit EditMinCom EditMarketFee"

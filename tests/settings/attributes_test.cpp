@@ -98,6 +98,66 @@ TEST_F(AttributesTest, ASaveKeepsTheFilesAclAndExtendedAttributes) {
   }
 }
 
+// A folder's default ACL is for files made there anew. The new copy that
+// replaced a file once kept the entries the folder gave it besides the old
+// file's own, so the save let another user read a file kept private.
+TEST_F(AttributesTest, ASaveAddsNoAclFromTheFoldersDefault) {
+  const QString folder = NewFolder("defaulted");
+  const QByteArray folderAcl = AclBytes({{kUserObject, 7, kNoId},
+                                         {kUser, kReadWrite, kNobody},
+                                         {kGroupObject, 5, kNoId},
+                                         {kMask, 7, kNoId},
+                                         {kOther, 5, kNoId}});
+  const QString path = folder + "/tallymint.ini";
+  WriteBytes(path, "[Data]\nEditBuyUnit=1\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+  if (!SetAttribute(folder, "system.posix_acl_default", folderAcl)) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+
+  Save(path, Filled("4242"));
+  EXPECT_EQ(Load(path), Filled("4242"));
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), std::nullopt);
+  EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+// Root's close of a portable copy in a user's folder once left a file of
+// root's that the user could no longer write, and every later close of
+// theirs failed. The file is the folder owner's, new or rewritten; root's
+// own folder keeps root's file.
+TEST_F(AttributesTest, RootsSaveInAnotherUsersFolderLeavesTheFileToThatUser) {
+  if (!asRoot_) GTEST_SKIP() << "needs root";
+  struct Case {
+    const char* name;
+    uid_t folderOwner;
+    bool present;
+  };
+  const Case cases[] = {
+      {"a new file", kNobody, false},
+      {"a file of root's", kNobody, true},
+      {"root's own folder", 0, true},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = NewFolder(QStringLiteral("owned%1").arg(++number));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folderOwner, c.folderOwner), 0);
+    const QString path = folder + "/tallymint.ini";
+    if (c.present) WriteBytes(path, "[Data]\nEditBuyUnit=1\n");
+
+    Save(path, Filled("4242"));
+    const auto status = LinkStatusOf(QFile::encodeName(path));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->st_uid, c.folderOwner);
+    EXPECT_EQ(status->st_gid, c.folderOwner);
+  }
+  // And the user can save it afterwards.
+  const auto save = RunProbe({"save", dir_.filePath("owned2/tallymint.ini"), "77"});
+  ASSERT_TRUE(save.has_value());
+  EXPECT_EQ(save->exitCode, 0) << save->output.toStdString();
+}
+
 // A file shared through its group, mode 660, saved by a member of that
 // group once became the saver's, user and group, and the group lost it.
 TEST_F(AttributesTest, AGroupMembersSaveKeepsTheFilesGroupAndOwner) {

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -122,54 +123,76 @@ TEST_F(HostileFileTest, SomethingOtherThanARegularFileFailsTheSaveAndStaysAsItWa
 }
 
 // A save killed between writing its hidden copy and renaming it over the
-// file leaves the copy behind, and every such kill another. A later save
-// removes them: only regular files of the running user, named exactly as
-// the copies are (a dot, the file's name, a dot, a 64-bit number in base
-// 36), and none that a save in progress still holds locked.
+// file leaves the copy behind, and a later save removes it. It once removed
+// every hidden file whose name ended in something that read as a number in
+// base 36: editors' swap files and people's backups among them, vim's live
+// swap file too. Only a regular file of the running user goes, named as the
+// copies are and still carrying the mark that only a copy being written
+// bears, and none that a save in progress holds locked.
 TEST_F(HostileFileTest, ASaveRemovesOnlyTheCopiesThatInterruptedSavesLeft) {
   WriteBytes(path_, "[Data]\nEditBuyUnit=1\n");
+  constexpr char kMark[] = "user.tallymint.unfinished-save";
+  const QByteArray copyName = ".tallymint.ini.tallymint-save-00ff00ff00ff00ff";
   struct Case {
     QByteArray name;
-    bool removed;
+    bool marked;
   };
-  const Case plainFiles[] = {
-      {".tallymint.ini.k", true},
-      {".tallymint.ini." + QByteArray::number(Q_UINT64_C(0xFFFFFFFFFFFFFFFF), 36), true},
-      {".tallymint.ini.0k", false},  // not as the number is written
-      {".tallymint.ini.K", false},
-      {".tallymint.ini.3w5e11264sgsg", false},  // past 64 bits
-      {".tallymint.ini.", false},
-      {".tallymint.ini.k.bak", false},
-      {".tallymint.ini.k~", false},
-      {".other.ini.k", false},
-      {"tallymint.ini.k", false},
-      {"..tallymint.ini.k", false},
+  const Case othersFiles[] = {
+      {".tallymint.ini.swp", false},
+      {".tallymint.ini.swo", false},
+      {".tallymint.ini.bak", false},
+      {".tallymint.ini.old", false},
+      {".tallymint.ini.orig", false},
+      {".tallymint.ini.1", false},
+      {".tallymint.ini.k", false},
+      {"#tallymint.ini#", false},
+      {"tallymint.ini~", false},
+      {copyName.first(copyName.size() - 1), true},
+      {copyName + "0", true},
+      {copyName.toUpper(), true},
+      {copyName, false},  // no mark: not known to be ours
+      {copyName + ".bak", true},
+      {".other.ini.tallymint-save-00ff00ff00ff00ff", true},
   };
-  for (const Case& c : plainFiles) WriteBytes(QFile::decodeName(Native(c.name)), "left over");
+  bool marksHold = true;
+  for (const Case& c : othersFiles) {
+    const QByteArray native = Native(QString::fromLatin1(c.name));
+    WriteBytes(QFile::decodeName(native), "someone else's");
+    if (c.marked) marksHold &= ::setxattr(native.constData(), kMark, "", 0, 0) == 0;
+  }
+  if (!marksHold) GTEST_SKIP() << "the file system here takes no user attributes";
+  const auto markedFile = [&](const QByteArray& name, const QByteArray& content) {
+    WriteBytes(QFile::decodeName(Native(QString::fromLatin1(name))), content);
+    EXPECT_EQ(::setxattr(Native(QString::fromLatin1(name)).constData(), kMark, "", 0, 0), 0);
+  };
+  const QByteArray leftover = ".tallymint.ini.tallymint-save-0123456789abcdef";
+  markedFile(leftover, "left over");
   // A save in progress holds its copy locked.
-  const QByteArray inUse = Native(".tallymint.ini.inuse");
-  WriteBytes(QFile::decodeName(inUse), "being written");
-  const int holder = ::open(inUse.constData(), O_RDONLY | O_CLOEXEC);
+  const QByteArray inUse = ".tallymint.ini.tallymint-save-fedcba9876543210";
+  markedFile(inUse, "being written");
+  const int holder = ::open(Native(inUse).constData(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  ASSERT_EQ(::symlink("tallymint.ini", Native(".tallymint.ini.link").constData()), 0);
-  ASSERT_EQ(::mkdir(Native(".tallymint.ini.folder").constData(), 0755), 0);
+  const QByteArray link = ".tallymint.ini.tallymint-save-0000000000000001";
+  ASSERT_EQ(::symlink("tallymint.ini", Native(link).constData()), 0);
+  const QByteArray folder = ".tallymint.ini.tallymint-save-0000000000000002";
+  ASSERT_EQ(::mkdir(Native(folder).constData(), 0755), 0);
   const bool asRoot = ::geteuid() == 0;
+  const QByteArray theirs = ".tallymint.ini.tallymint-save-0000000000000003";
   if (asRoot) {
-    WriteBytes(dir_.filePath(".tallymint.ini.theirs"), "another user's");
-    ASSERT_EQ(::chown(Native(".tallymint.ini.theirs").constData(), kNobody, kNobody), 0);
+    markedFile(theirs, "another user's");
+    ASSERT_EQ(::chown(Native(theirs).constData(), kNobody, kNobody), 0);
   }
 
   Save(path_, kOrdinary);
   ::close(holder);
   EXPECT_EQ(Load(path_), kOrdinary);
-  QStringList kept{"tallymint.ini", ".tallymint.ini.inuse", ".tallymint.ini.link",
-                   ".tallymint.ini.folder"};
-  if (asRoot) kept << ".tallymint.ini.theirs";
-  for (const Case& c : plainFiles)
-    if (!c.removed) kept << QString::fromLatin1(c.name);
+  QStringList kept{"tallymint.ini", inUse, link, folder};
+  if (asRoot) kept << theirs;
+  for (const Case& c : othersFiles) kept << QString::fromLatin1(c.name);
   kept.sort();
   EXPECT_EQ(Entries(dir_.path()), kept);
+  EXPECT_FALSE(Entries(dir_.path()).contains(leftover));
 }
 
 // The save used to find out about a full disk only after the file had

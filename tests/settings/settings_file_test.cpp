@@ -257,15 +257,21 @@ TEST_F(SettingsFileTest, FirstSaveWritesPlainLinesThatAnyIniReaderUnderstands) {
     EXPECT_EQ(plainReader.value("Data/" + KeyOf(field)).toString(), kOrdinary[Index(field)]);
 }
 
-TEST_F(SettingsFileTest, LongValuesAreCutToTheirFirst2047Characters) {
+// A value longer than a field holds is cut where typing would stop: at a
+// whole character. It was once cut after 2047 UTF-16 units, leaving a Thai
+// letter without its marks, and the next save wrote it back so.
+TEST_F(SettingsFileTest, LongValuesAreCutAtAWholeCharacterWithinTheFieldLimit) {
   const QString thai2047(2047, QChar(u'ก'));
   const QString emoji = QStringLiteral("😀");
+  const QString kee = QStringLiteral("กี่");  // a letter and two marks, one character
   const std::pair<QString, QString> cases[] = {
       {thai2047, thai2047},
       {thai2047 + u'ข', thai2047},
       {QString(3000, QChar(u'ก')), thai2047},
       // Never half of a character beyond the Basic Multilingual Plane.
       {QString(2046, u'x') + emoji + "tail", QString(2046, u'x')},
+      {kee.repeated(1000), kee.repeated(682)},
+      {QString(2046, u'x') + QStringLiteral("e\u0301"), QString(2046, u'x')},
   };
   for (const auto& [stored, loaded] : cases) {
     SCOPED_TRACE(stored.size());

@@ -10,15 +10,22 @@
 //                                        the same with only a few MiB of
 //                                        address space to spare; exit 3 where
 //                                        a sanitizer rules that out
+//   settings_probe save-killed-after N PATH TEXT
+//                                        the same save, killed by SIGKILL
+//                                        after its Nth step that changes a
+//                                        file, each step's name printed on
+//                                        standard output as it is reached
 //   settings_probe exe [--delete-self]   prints RunningExecutablePath(), after
 //                                        removing its own file when asked
 // PREFIX... stands in for the install prefixes /usr/ and /opt/.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
+#include "file_access.h"
 #include "tallymint/settings_file.h"
 
 namespace {
@@ -75,6 +82,20 @@ int Save(const SettingsFile& file, const QString& text) {
   return 0;
 }
 
+int stepsLeft = 0;
+
+void KillAtTheLastStep(const char* step) {
+  std::printf("%s\n", step);
+  std::fflush(stdout);
+  if (--stepsLeft == 0) std::raise(SIGKILL);
+}
+
+int SaveKilledAfter(const std::vector<QByteArray>& arguments) {
+  stepsLeft = arguments[1].toInt();
+  tallymint::files::ObserveSteps(&KillAtTheLastStep);
+  return Save(SettingsFile(arguments[2]), QString::fromUtf8(arguments[3]));
+}
+
 void PrintLoaded(const SettingsFile& file) {
   file.Load([](Field, const QString& text) { Print(text.toUtf8() + '\n'); });
 }
@@ -108,6 +129,7 @@ int main(int argc, char** argv) {
     return PrintExecutablePath(arguments.size() > 1 && arguments[1] == "--delete-self");
   if (command == "save" && arguments.size() >= 3)
     return Save(FileOf(arguments, 3), QString::fromUtf8(arguments[2]));
+  if (command == "save-killed-after" && arguments.size() == 4) return SaveKilledAfter(arguments);
   if (command == "load" && arguments.size() >= 2) return Load(FileOf(arguments, 2));
   if (command == "load-in-little-memory" && arguments.size() == 2)
     return LoadInLittleMemory(FileOf(arguments, 2));

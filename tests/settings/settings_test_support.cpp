@@ -216,7 +216,8 @@ std::optional<ProbeTest::Outcome> ProbeTest::Finish(QProcess& process) {
     process.waitForFinished();
     return std::nullopt;
   }
-  return Outcome{process.exitCode(), process.readAllStandardOutput()};
+  return Outcome{process.exitCode(), process.readAllStandardOutput(),
+                 process.readAllStandardError()};
 }
 
 FieldTexts ProbeTest::TextsOf(const Outcome& outcome) {

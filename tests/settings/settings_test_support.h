@@ -86,6 +86,7 @@ class ProbeTest : public SettingsFileTest {
   struct Outcome {
     int exitCode;
     QByteArray output;
+    QByteArray errors;  // standard error
   };
 
   void SetUp() override;

@@ -54,6 +54,8 @@ class UnprivilegedSaveTest : public ProbeTest {
   }
 };
 
+// The message says only that the file could not be written; standard error
+// tells why, with the path.
 TEST_F(UnprivilegedSaveTest, MissingFileInAFolderTheUserMayNotWriteFails) {
   const QString folder = NewFolder("locked");
   Lock(folder);
@@ -62,6 +64,8 @@ TEST_F(UnprivilegedSaveTest, MissingFileInAFolderTheUserMayNotWriteFails) {
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(outcome->exitCode, 2);
   EXPECT_EQ(outcome->output, "Unable to write to " + path);
+  EXPECT_EQ(outcome->errors,
+            "tallymint: " + QFile::encodeName(path) + ": the folder takes no new file\n");
   EXPECT_FALSE(QFileInfo::exists(path));
 }
 
@@ -176,18 +180,30 @@ TEST_F(UnprivilegedSaveTest, ALoadWaitsForARewriteInProgressAndReadsWhatItWrote)
 }
 
 // Anyone who may read the file may lock it too. A lock that is never let go
-// must not stop a save that can replace the file whole; before, every close
-// waited ten seconds and then failed.
-TEST_F(UnprivilegedSaveTest, ALockHeldForeverDoesNotStopAWholeReplacement) {
-  const QString path = FileInFolder("open", false, "[Data]\nEditBuyUnit=1\n");
-  const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  const auto outcome = RunProbe({"save", path, "4242"});
-  ::close(holder);
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
-  EXPECT_EQ(Load(path), Filled("4242"));
+// must not stop a save, whether it replaces the file whole or writes it in
+// place; before, a close waited ten seconds and then failed, and one from
+// the window froze it for as long. The lock is advisory: the save passes it
+// by after a moment and says so.
+TEST_F(UnprivilegedSaveTest, ALockHeldForeverDoesNotStopASave) {
+  for (const bool hardLinked : {false, true}) {
+    SCOPED_TRACE(hardLinked ? "in place: hard links" : "replaced whole");
+    const QString path =
+        FileInFolder(hardLinked ? "linked" : "open", false, "[Data]\nEditBuyUnit=1\n");
+    const QByteArray native = QFile::encodeName(path);
+    if (hardLinked) {
+      ASSERT_EQ(::link(native.constData(), (native + ".link").constData()), 0);
+    }
+    const int holder = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto outcome = RunProbe({"save", path, "4242"});
+    ::close(holder);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->exitCode, 0) << outcome->output.toStdString();
+    EXPECT_EQ(Load(path), Filled("4242"));
+    EXPECT_TRUE(outcome->errors.contains(native + ": another process has held its lock too long"))
+        << outcome->errors.toStdString();
+  }
 }
 
 // A folder that its user may write and search but not list: the file is

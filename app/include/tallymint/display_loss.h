@@ -4,8 +4,12 @@
 // and calls exit() or _exit() at once. No event or close request comes
 // first, and _exit() runs no atexit handler; but the warning passes through
 // the message handler while every window still stands: there the fields are
-// saved.
+// saved. Logging rules that turn warnings off would keep it from the
+// handler, so the watch keeps warnings on and itself leaves out of the
+// output what the rules turned off.
 #pragma once
+
+#include <signal.h>
 
 #include <QString>
 #include <QtGlobal>
@@ -19,14 +23,19 @@ bool IsDisplayLossMessage(QtMsgType type, const QString& message);
 
 class DisplayLossWatch {
  public:
-  // Puts a message handler in front of the one in place. Every message
-  // reaches that one first, as before; after a display loss message,
+  // Puts a message handler in front of the one in place, and a logging
+  // filter that lets every warning and critical message reach it. Every
+  // message that the logging rules allow reaches the previous handler
+  // first, as before, and no other; after a display loss message,
   // atDisplayLoss runs on the thread that gave it: the xcb plugin warns on
   // the GUI thread, the Wayland plugin on its event thread, while the GUI
   // thread runs on. The toolkit ends the process once it returns. Only one
   // watch may exist at a time: the handler is process-wide.
   explicit DisplayLossWatch(std::function<void()> atDisplayLoss);
-  // Puts the previous handler back.
+  // SIGPIPE is ignored while the watch lives: a write to the display's
+  // broken socket would otherwise end the process before the toolkit
+  // notices the loss, and nothing would be saved.
+  // Puts the previous handler, filter and SIGPIPE action back.
   ~DisplayLossWatch();
   DisplayLossWatch(const DisplayLossWatch&) = delete;
   DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
@@ -35,6 +44,7 @@ class DisplayLossWatch {
   static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
   std::function<void()> atDisplayLoss_;
+  struct sigaction previousPipeAction_ {};
 };
 
 }  // namespace tallymint

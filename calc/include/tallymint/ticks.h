@@ -25,6 +25,8 @@ namespace tallymint {
 // 1,000,000.00 baht.
 inline constexpr std::int64_t kLargestTickedSatang = 100'000'000;
 
+// One rung of the ladder; both texts are empty for a rung above the largest
+// price served.
 struct TradablePrice {
   std::string price;   // two decimals, the current decimal separator, no grouping: "10.10"
   std::string profit;  // the text that the profit command writes to EditProfit at this price; ""
@@ -32,10 +34,10 @@ struct TradablePrice {
 };
 
 struct SellPriceTicks {
-  std::string step;     // the step of the sell price's band, like a price: "0.10"
-  bool onTick = false;  // the sell price is itself a price that can be placed
-  std::array<TradablePrice, 3>
-      ladder;  // the lowest such price at or above the sell price, then the next two
+  std::string step;                     // the step of the sell price's band, like a price: "0.10"
+  bool onTick = false;                  // the sell price is itself a price that can be placed
+  std::array<TradablePrice, 3> ladder;  // the lowest such price at or above the sell price, then
+                                        // the next two up to the largest price served
 };
 
 // Reads EditSellPrice and, for the profits, the other inputs and the fees. Writes

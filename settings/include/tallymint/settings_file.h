@@ -100,8 +100,9 @@ class SettingsFile {
 
   // Reads the keys of section "Data" in field order and hands each
   // to setField before the next is read. A missing file or key gives the
-  // default; a stored value comes as stored, cut to its first 2047
-  // characters, each byte that is not valid UTF-8 read as U+FFFD. A file
+  // default; a stored value comes as stored up to the field's limit,
+  // kLongestFieldText UTF-16 units, cut there at a whole character, each byte
+  // that is not valid UTF-8 read as U+FFFD. A file
   // that another copy is rewriting is read once the rewrite is done (after
   // a brief wait at most). Never fails, not even out of memory, which
   // gives the defaults; never creates a file.
@@ -109,14 +110,14 @@ class SettingsFile {
 
   // Writes all the keys, each the field's text exactly; other sections,
   // keys and comments stay byte for byte. The file is replaced whole by
-  // renaming, keeping its mode, group, ACL and other extended attributes,
-  // so a failed or interrupted save leaves the previous file. Where a new
-  // file cannot stand for the old one (the folder forbids new files, the
-  // file has other names, or it is another user's) it is written in place:
-  // a failure such as a full disk still leaves the previous file, but a
-  // save killed midway can leave it torn. Raises ESettingsWriteError when
-  // the file cannot be written completely, including a file with no write
-  // bit (for root too), and ESettingsTooLarge for a file too large to load.
+  // renaming, keeping exactly its mode, ACL and other extended attributes,
+  // and its group; where a new file cannot stand for the old one (the folder
+  // forbids new files, the file has other names, or it is another user's)
+  // it is written in place. Either way a failed or killed save leaves the
+  // whole previous file or the whole new one (files::RewriteRegularFile).
+  // Raises ESettingsWriteError when the file cannot be written completely,
+  // including a file with no write bit (for root too), its cause written to
+  // standard error, and ESettingsTooLarge for a file too large to load.
   void Save(const std::function<QString(Field)>& fieldText) const;
 
  private:

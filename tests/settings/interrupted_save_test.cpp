@@ -1,0 +1,119 @@
+// A save killed at any step, replacing the file whole or writing it in
+// place, leaves the whole previous file or the whole new one, never the new
+// texts followed by the old tail; and the next save removes what the killed
+// one left beside the file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <QFile>
+#include <QProcess>
+
+#include "settings_test_support.h"
+
+namespace tallymint {
+namespace {
+
+class InterruptedSaveTest : public ProbeTest {
+ protected:
+  enum class Shape { ReplacedWhole, HardLinked, FolderClosed };
+
+  // The probe's file, in a folder of its own, holding `content`.
+  QString FileOfShape(const QString& folder, Shape shape, const QByteArray& content) {
+    const QString path = folder + "/tallymint.ini";
+    QFile::remove(path);
+    QFile::remove(folder + "/other-name.ini");
+    WriteBytes(path, content);
+    OpenToEveryone(path);
+    GiveToProbeUser(path);
+    if (shape == Shape::HardLinked) {
+      EXPECT_EQ(::link(QFile::encodeName(path).constData(),
+                       QFile::encodeName(folder + "/other-name.ini").constData()),
+                0);
+    }
+    return path;
+  }
+
+  struct Killed {
+    bool killed;
+    QByteArray steps;  // the steps reached, one a line
+  };
+
+  Killed SaveKilledAfter(int steps, const QString& path, const QString& text) {
+    auto process = StartProbe({"save-killed-after", QString::number(steps), path, text}, {});
+    EXPECT_TRUE(process->waitForFinished(30000));
+    const bool killed = process->exitStatus() == QProcess::CrashExit;
+    if (!killed) {
+      EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().data();
+    }
+    return {killed, process->readAllStandardOutput()};
+  }
+};
+
+// Whether bytes are newBytes followed by nothing but the line ends that pad
+// a content written in place to the old length.
+bool IsWholeNew(const QByteArray& bytes, const QByteArray& newBytes) {
+  if (!bytes.startsWith(newBytes)) return false;
+  const QByteArray rest = bytes.sliced(newBytes.size());
+  return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\n'; });
+}
+
+TEST_F(InterruptedSaveTest, AKillAtAnyStepLeavesTheWholeOldOrTheWholeNewFile) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    const char* lastStep;  // the shape's own last step
+  };
+  const Case cases[] = {
+      {"replaced whole", Shape::ReplacedWhole, "renamed"},
+      {"in place: hard links", Shape::HardLinked, "cut"},
+      {"in place: a folder that takes no new file", Shape::FolderClosed, "cut"},
+  };
+  // A long value made short: the new content is far shorter than the old.
+  const QByteArray old = "[Data]\nEditBuyUnit=" + QByteArray(2000, '9') + "\n[Keep]\nk=v\n";
+  const QString expectedPath = dir_.filePath("expected.ini");
+  WriteBytes(expectedPath, old);
+  Save(expectedPath, Filled("7"));
+  const QByteArray newBytes = ReadBytes(expectedPath);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = FolderOfProbeUser(QString::number(static_cast<int>(c.shape)));
+    bool completed = false;
+    QByteArray stepsSeen;
+    bool leftoverSeen = false;
+    for (int steps = 1; steps <= 20 && !completed; ++steps) {
+      SCOPED_TRACE(steps);
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadOther | QFile::ExeOther);
+      const QString path = FileOfShape(folder, c.shape, old);
+      if (c.shape == Shape::FolderClosed) Lock(folder);
+
+      const Killed run = SaveKilledAfter(steps, path, "7");
+      completed = !run.killed;
+      stepsSeen = run.steps;
+      const QByteArray bytes = ReadBytes(path);
+      EXPECT_TRUE(bytes == old || IsWholeNew(bytes, newBytes)) << "after " << run.steps.data();
+      if (completed) {
+        EXPECT_EQ(bytes, newBytes);
+      }
+      if (c.shape == Shape::HardLinked) {
+        EXPECT_EQ(ReadBytes(folder + "/other-name.ini"), bytes);
+      }
+      for (const QString& name : Entries(folder))
+        leftoverSeen |= name.startsWith(".tallymint.ini.tallymint-save-");
+    }
+    EXPECT_TRUE(completed) << "the save never ended by itself";
+    EXPECT_TRUE(stepsSeen.contains(QByteArray(c.lastStep) + '\n')) << stepsSeen.data();
+    if (c.shape == Shape::ReplacedWhole) {
+      // Each kill before the rename left its copy; the completed save
+      // removed them all.
+      EXPECT_TRUE(leftoverSeen);
+      EXPECT_EQ(Entries(folder), QStringList{"tallymint.ini"});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tallymint
