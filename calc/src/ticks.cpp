@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
+#include <new>
 
-#include "decimal.h"
 #include "number_text.h"
-#include "tallymint/text.h"
 #include "tallymint/trade.h"
 
 namespace tallymint {
@@ -175,8 +173,9 @@ std::optional<SellPriceTicks> TicksOfSellPrice(const FieldAccess& fields) {
       rung += StepAt(rung);
     }
     return ticks;
-  } catch (const std::exception&) {
-    // Only running out of memory gets here; the panel then shows nothing.
+  } catch (const std::bad_alloc&) {
+    // Running out of memory: the panel then shows nothing. Anything else is a
+    // fault, which the tests must see.
     return std::nullopt;
   }
 }
@@ -186,7 +185,7 @@ std::optional<bool> IsTradablePrice(std::string_view priceText) {
     const std::optional<ExactPrice> price = ReadExactPrice(priceText);
     if (!price) return std::nullopt;
     return OnTick(*price);
-  } catch (const std::exception&) {
+  } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
