@@ -42,8 +42,18 @@ if ! wait_until 60 test -s "$work/display"; then
   exit 1
 fi
 export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
+start_wm() {
+  openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+  wm=$!
+}
+start_wm
+# On a loaded machine the window manager's first connection now and then
+# fails ("Failed to open the display"); one that has ended is started again.
+wm_is_up() {
+  wmctrl -m >/dev/null 2>&1 && return 0
+  kill -0 "$wm" 2>/dev/null || start_wm
+  return 1
+}
 # Processes a script starts in the background (besides the program) to end
 # with the run, and folders of its own to remove.
 helpers=()
@@ -55,7 +65,7 @@ cleanup() {
   rm -rf "$work" "${scratch[@]}"
 }
 trap cleanup EXIT
-if ! wait_until 60 eval 'wmctrl -m >/dev/null 2>&1'; then
+if ! wait_until 60 wm_is_up; then
   echo "FAIL: the window manager did not come up: $(cat "$work/openbox.log")"
   exit 1
 fi

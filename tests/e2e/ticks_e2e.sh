@@ -19,13 +19,20 @@ expect_read() {
     fail "the panel $what reads as:"$'\n'"$got"$'\n'"expected:"$'\n'"$want"
 }
 
+# The panel as the eye sees it (a screenshot of that name) and as a screen
+# reader reads it, after a step that changed it.
+expect_panel() {
+  local screenshot_name="$1" what="$2" want="$3"
+  screenshot "$screenshot_name"
+  expect_read "$what" "$want"
+}
+
 echo "== the break-even price is off the tick: the ladder from 10.10"
 rm -f "$ini"
 start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 type_ordinary_trade
 click_button zero
-screenshot ticks-break-even
-expect_read "after break-even" "ช่วงราคา ช่วงละ 0.10 บาท
+expect_panel ticks-break-even "after break-even" "ช่วงราคา ช่วงละ 0.10 บาท
 ราคาขายไม่ตรงช่วงราคา	
 ราคาขาย	
 กำไร	
@@ -40,8 +47,7 @@ echo "== a typed sell price below a band's boundary: the ladder crosses it"
 # Typing the trade left the focus in EditSellUnit; one tab reaches EditSellPrice.
 xdotool key Tab
 type_field 24.95
-screenshot ticks-typed
-expect_read "after typing 24.95" "ช่วงราคา ช่วงละ 0.10 บาท
+expect_panel ticks-typed "after typing 24.95" "ช่วงราคา ช่วงละ 0.10 บาท
 ราคาขายไม่ตรงช่วงราคา	
 ราคาขาย	
 กำไร	
@@ -108,10 +114,9 @@ type_field 10.10  # EditSellPrice
 xdotool key Tab Tab Tab  # past EditSellCom, EditSellTax, EditProfit
 type_field 50     # EditMinCom
 type_field 0.007  # EditMarketFee
-screenshot fees-typed
 # Each rung worked out by hand: the sale pays the minimum, 0.007 % and VAT on
 # both; the purchase cost 10,054.249.
-expect_read "with the fees at 10.10" "ช่วงราคา ช่วงละ 0.10 บาท
+expect_panel fees-typed "with the fees at 10.10" "ช่วงราคา ช่วงละ 0.10 บาท
 ราคาขายตรงช่วงราคา	
 ราคาขาย	
 กำไร	
@@ -122,8 +127,7 @@ expect_read "with the fees at 10.10" "ช่วงราคา ช่วงล�
 10.30	ราคาขาย
 191.48	กำไร"
 click_button zero
-screenshot fees-break-even
-expect_read "after break-even with the fees" "ช่วงราคา ช่วงละ 0.10 บาท
+expect_panel fees-break-even "after break-even with the fees" "ช่วงราคา ช่วงละ 0.10 บาท
 ราคาขายไม่ตรงช่วงราคา	
 ราคาขาย	
 กำไร	
