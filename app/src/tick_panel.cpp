@@ -20,8 +20,7 @@ QString FromUtf8(const std::string& text) { return QString::fromStdString(text);
 
 }  // namespace
 
-TickPanel::TickPanel(const FieldAccess& fields, QWidget* parent)
-    : QGroupBox(kCaption, parent), fields_(fields) {
+TickPanel::TickPanel(QWidget* parent) : QGroupBox(kCaption, parent) {
   setObjectName(QStringLiteral("TickPanel"));
   setFocusPolicy(Qt::NoFocus);
   auto* grid = new QGridLayout(this);
@@ -46,6 +45,10 @@ TickPanel::TickPanel(const FieldAccess& fields, QWidget* parent)
   buyPrice_ = AddLine();
   grid->addWidget(buyPrice_, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
+}
+
+void TickPanel::SetFields(const FieldAccess& fields) {
+  fields_ = &fields;
   Refresh();
 }
 
@@ -59,7 +62,8 @@ QLabel* TickPanel::AddLine(const QString& text) {
 }
 
 void TickPanel::Refresh() {
-  const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(fields_);
+  if (fields_ == nullptr) return;
+  const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(*fields_);
   if (ticks) {
     setTitle(QStringLiteral("%1 ช่วงละ %2 บาท").arg(kCaption, FromUtf8(ticks->step)));
     sellPrice_->setText(ticks->onTick ? QStringLiteral("ราคาขายตรงช่วงราคา")
@@ -73,7 +77,7 @@ void TickPanel::Refresh() {
     rungPrices_[rung]->setText(price ? FromUtf8(price->price) : kDash);
     rungProfits_[rung]->setText(price && !price->profit.empty() ? FromUtf8(price->profit) : kDash);
   }
-  const bool buyOffTick = IsTradablePrice(fields_.ReadField(Field::BuyPrice)) == false;
+  const bool buyOffTick = IsTradablePrice(fields_->ReadField(Field::BuyPrice)) == false;
   // Hidden rather than blank, so that a screen reader passes over it too.
   buyPrice_->setText(buyOffTick ? QStringLiteral("ราคาซื้อไม่ตรงช่วงราคา") : QString());
   buyPrice_->setVisible(buyOffTick);
