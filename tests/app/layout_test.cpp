@@ -100,8 +100,8 @@ TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
       {form.LabelMarketFeeUnit, "LabelMarketFeeUnit"},
       {form.LabelProfitPercent, "LabelProfitPercent"},
   };
-  QList<QWidget*> unnamed = form.findChildren<QWidget*>();
-  unnamed.removeIf([&](const QWidget* w) { return form.PanelTicks->isAncestorOf(w); });
+  QList<QWidget*> others = form.findChildren<QWidget*>();
+  others.removeIf([&](const QWidget* w) { return form.PanelTicks->isAncestorOf(w); });
   for (const auto& [control, name] : members) {
     SCOPED_TRACE(name);
     ASSERT_NE(control, nullptr);
@@ -109,9 +109,9 @@ TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
     EXPECT_EQ(form.findChildren<QWidget*>(QLatin1String(name)).size(), 1);
     EXPECT_TRUE(control->isVisible());
     EXPECT_TRUE(control->isEnabled());
-    unnamed.removeAll(control);
+    others.removeAll(control);
   }
-  for (const QWidget* control : unnamed) ADD_FAILURE() << control->objectName().toStdString();
+  for (const QWidget* control : others) ADD_FAILURE() << control->objectName().toStdString();
 }
 
 // The totals are results: read-only, passed by Tab; every other field is an

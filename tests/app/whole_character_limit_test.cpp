@@ -32,6 +32,11 @@ TEST_F(WholeCharacterLimitTest, TakesTheLongestStoredTextAndCutsALongerOne) {
   edit_.end(false);
   QTest::keyClick(&edit_, Qt::Key_9);
   EXPECT_EQ(edit_.text(), QString(tallymint::kLongestFieldText, QLatin1Char('8')));
+
+  // The same key where there is room: it reaches the edit.
+  edit_.backspace();
+  QTest::keyClick(&edit_, Qt::Key_9);
+  EXPECT_EQ(edit_.text(), QString(tallymint::kLongestFieldText - 1, QLatin1Char('8')) + u'9');
 }
 
 // A text of thousands of characters as a failure shows it: its length and
@@ -82,6 +87,10 @@ TEST_F(WholeCharacterLimitTest, ALongerTextIsCutOnlyBetweenWholeCharacters) {
        a2045},
       {"a Thai mark typed after its letter into a full field", a2046 + u'ก', 2047, Input::Key,
        QStringLiteral("ิ"), a2046 + u'ก'},
+      // Each way in, where the text fits: nothing is cut.
+      {"a key where there is room", a2045, 2045, Input::Key, QStringLiteral("9"), a2045 + u'9'},
+      {"a Thai syllable from an input method where there is room", a2044, 2044, Input::InputMethod,
+       QStringLiteral("ที่"), a2044 + QStringLiteral("ที่")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
