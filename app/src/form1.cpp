@@ -9,11 +9,8 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSessionManager>
-#include <QValidator>
-#include <algorithm>
 
 #include "tallymint/application.h"
-#include "tallymint/character_boundary.h"
 #include "tallymint/command_keys.h"
 #include "tallymint/failure_display.h"
 #include "tallymint/profit_percent_label.h"
@@ -21,8 +18,10 @@
 #include "tallymint/settings_file.h"
 #include "tallymint/tick_panel.h"
 #include "tallymint/trade.h"
+#include "tallymint/whole_character_limit.h"
 #include "tallymint/window_frame.h"
 #include "tallymint/window_placement.h"
+#include "ui_form1.h"
 
 QByteArray SettingsFileName;
 QByteArray ExeExtension;
@@ -33,17 +32,6 @@ using tallymint::FieldSaver;
 
 namespace {
 
-constexpr QSize kClientSize{553, 425};
-constexpr QSize kEditSize{120, 21};
-constexpr QSize kButtonSize{150, 25};
-// The free space of the right column between the profit and the sell price
-// commands.
-constexpr QRect kTickPanelPlace{390, 225, 150, 125};
-// The free space of the right column between the break-even and the profit
-// commands, and the space left of the profit in its group.
-constexpr QRect kFeesGroupPlace{390, 50, 150, 135};
-constexpr QSize kFeeEditSize{100, 21};
-constexpr QRect kProfitPercentPlace{18, 20, 172, 21};
 // The title is cut to this many characters, whatever a build's contact
 // address holds, so that it fits a title bar and an error box's caption.
 constexpr qsizetype kTitleLimit = 255;
@@ -58,107 +46,18 @@ QFont WindowFont() {
   return font;
 }
 
-QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  // The caption's padding blanks are for the eye only.
-  box->setAccessibleName(caption.trimmed());
-  box->setGeometry(geometry);
-  return box;
-}
+// The group captions' padding blanks are for the eye only.
+QString GroupName(const QGroupBox& group) { return group.title().trimmed(); }
 
-// A label at its natural size.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint position) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(QLatin1String(name));
-  label->move(position);
-  label->adjustSize();
-  return label;
-}
-
-// An input takes typing; a result (the two totals) is written by the commands
-// only, so it is read-only: its text can be selected and copied, also by the
-// keyboard once a click has given it the focus, but Tab passes it by.
-enum class EditRole { Input, Result };
-
-// Keeps a field to the longest text the settings file stores. A longer text
-// loses the end of what just came in (the part before the caret, where a
-// paste, a key or an input method leaves it; a text set whole has the caret
-// at its end), cut only between whole characters: a surrogate pair, or a
-// Thai letter and its marks, stays whole or goes whole. The edit's own limit
-// cannot do this: it cuts at a count of UTF-16 units. Its default limit,
-// far above, still keeps a pasted flood from being laid out.
-class WholeCharacterLimit final : public QValidator {
- public:
-  using QValidator::QValidator;
-
-  State validate(QString& text, int& caret) const override {
-    const qsizetype excess = text.size() - tallymint::kLongestFieldText;
-    if (excess > 0) Cut(text, caret, excess);
-    accepted_ = text;
-    return Acceptable;
-  }
-
- private:
-  void Cut(QString& text, int& caret, qsizetype excess) const {
-    const bool cutBeforeCaret = caret >= excess;
-    const qsizetype end = cutBeforeCaret ? caret : text.size();
-    qsizetype start = tallymint::CharacterBoundary(text, end - excess, true);
-    // A whole character would take text that was there before with it, as a
-    // Thai mark typed after its letter into a full field: then only what
-    // came in goes, still never half of a surrogate pair.
-    const qsizetype unchanged =
-        std::mismatch(text.cbegin(), text.cend(), accepted_.cbegin(), accepted_.cend()).first -
-        text.cbegin();
-    if (start < unchanged) {
-      start = end - excess;
-      if (start > 0 && text.at(start - 1).isHighSurrogate() && text.at(start).isLowSurrogate())
-        --start;
-    }
-    text.remove(start, end - start);
-    caret = static_cast<int>(cutBeforeCaret ? start : std::min<qsizetype>(caret, text.size()));
-  }
-
-  // The text as last accepted: what a change kept of it is not cut.
-  mutable QString accepted_;
-};
-
-// An edit holding its own name until FormCreate gives it its field text.
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QPoint position,
-                    EditRole role = EditRole::Input) {
-  auto* edit = new QLineEdit(QLatin1String(name), parent);
-  edit->setObjectName(QLatin1String(name));
-  edit->setGeometry(QRect(position, kEditSize));
-  if (role == EditRole::Result) {
-    edit->setReadOnly(true);
-    edit->setFocusPolicy(Qt::ClickFocus);
-  }
-  edit->setValidator(new WholeCharacterLimit(edit));
-  return edit;
-}
-
-// Command buttons never take the focus, so a click leaves the focus and the
-// caret in the edit that had them, and no key can run a command.
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        QPoint position) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(QRect(position, kButtonSize));
-  button->setFocusPolicy(Qt::NoFocus);
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
-
-// A screen reader announces an edit by its group and row ("ซื้อ จำนวน"), so
-// the buy and sell rows are told apart, and gives its unit as the
-// description. The group captions' padding blanks are for the eye only.
-void Announce(QLineEdit* edit, const QGroupBox* group, QLabel* caption, const QLabel* unit) {
-  QString name = group->title().trimmed();
-  if (caption != nullptr) {
-    caption->setBuddy(edit);
-    name += u' ' + caption->text();
+// A screen reader announces an edit by its group and row ("ซื้อ จำนวน"), the
+// row being the caption whose buddy the edit is, so the buy and sell rows
+// are told apart, and gives its unit as the description. The profit row has
+// no caption of its own: its group names it.
+void Announce(QLineEdit* edit, const QLabel* unit) {
+  const auto* group = qobject_cast<const QGroupBox*>(edit->parentWidget());
+  QString name = GroupName(*group);
+  for (const QLabel* caption : group->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (caption->buddy() == edit) name += u' ' + caption->text();
   }
   edit->setAccessibleName(name);
   edit->setAccessibleDescription(unit->text());
@@ -223,19 +122,21 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
 
 TForm1::TForm1(QByteArray executablePath)
     : executablePath_(std::move(executablePath)),
+      ui_(std::make_unique<Ui::TForm1>()),
       fields_(std::make_unique<EditFields>(*this)),
       saver_(&WriteSettings) {
   Form1 = this;
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Form1"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-  resize(kClientSize);
   setFont(WindowFont());
-  BuildControls();
-  BuildFeesGroup();
+  ui_->setupUi(this);
+  clientSize_ = size();
+  ReachControls();
+  FitCaptions();
   FindFieldEdits();
-  BuildLiveDisplays();
+  PrepareEdits();
+  AnnounceControls();
+  AttachLiveDisplays();
   PaintResults();
   AttachHandlers();
   AttachCommandKeys();
@@ -251,71 +152,105 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
-// One line per control, in the order of declaration: the buy and sell groups
-// look alike, but each name, caption and place is the layout's own.
-void TForm1::BuildControls() {
-  const QString quantity = QStringLiteral("จำนวน");
-  const QString perShare = QStringLiteral("หุ้นละ");
-  const QString commission = QStringLiteral("ค่าคอมมิชชั่น");
-  const QString vat = QStringLiteral("ภาษีมูลค่าเพิ่ม (คิดจากค่าคอมมิชชั่น)");
-  const QString shares = QStringLiteral("หุ้น");
-  const QString baht = QStringLiteral("บาท");
-  const QString percent = QStringLiteral("%");
+// The form builds the controls; the members name them as the handlers and
+// the tests know them.
+void TForm1::ReachControls() {
+  const Ui::TForm1& ui = *ui_;
+  GroupBox1 = ui.GroupBox1;
+  Label1 = ui.Label1;
+  Label2 = ui.Label2;
+  Label3 = ui.Label3;
+  Label4 = ui.Label4;
+  Label5 = ui.Label5;
+  EditBuyUnit = ui.EditBuyUnit;
+  EditBuyPrice = ui.EditBuyPrice;
+  EditBuyCom = ui.EditBuyCom;
+  EditBuyTax = ui.EditBuyTax;
+  EditBuyTotal = ui.EditBuyTotal;
+  Label6 = ui.Label6;
+  Label7 = ui.Label7;
+  Label8 = ui.Label8;
+  Label9 = ui.Label9;
+  Label10 = ui.Label10;
+  GroupBox2 = ui.GroupBox2;
+  Label11 = ui.Label11;
+  Label12 = ui.Label12;
+  Label13 = ui.Label13;
+  Label14 = ui.Label14;
+  Label15 = ui.Label15;
+  EditSellUnit = ui.EditSellUnit;
+  EditSellPrice = ui.EditSellPrice;
+  EditSellCom = ui.EditSellCom;
+  EditSellTax = ui.EditSellTax;
+  EditSellTotal = ui.EditSellTotal;
+  Label16 = ui.Label16;
+  Label17 = ui.Label17;
+  Label18 = ui.Label18;
+  Label19 = ui.Label19;
+  Label20 = ui.Label20;
+  GroupBox3 = ui.GroupBox3;
+  ButtonFindZero = ui.ButtonFindZero;
+  ButtonFindProfit = ui.ButtonFindProfit;
+  Label21 = ui.Label21;
+  EditProfit = ui.EditProfit;
+  ButtonFindSellPrice = ui.ButtonFindSellPrice;
+  PanelTicks = ui.TickPanel;
+  GroupBoxFees = ui.GroupBoxFees;
+  LabelMinCom = ui.LabelMinCom;
+  EditMinCom = ui.EditMinCom;
+  LabelMinComUnit = ui.LabelMinComUnit;
+  LabelMarketFee = ui.LabelMarketFee;
+  EditMarketFee = ui.EditMarketFee;
+  LabelMarketFeeUnit = ui.LabelMarketFeeUnit;
+  LabelProfitPercent = ui.LabelProfitPercent;
+}
 
-  GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral(" ซื้อ "), {12, 12, 362, 156});
-  Label1 = MakeLabel(GroupBox1, "Label1", quantity, {18, 24});
-  Label2 = MakeLabel(GroupBox1, "Label2", perShare, {18, 48});
-  Label3 = MakeLabel(GroupBox1, "Label3", commission, {18, 72});
-  Label4 = MakeLabel(GroupBox1, "Label4", vat, {18, 96});
-  Label5 = MakeLabel(GroupBox1, "Label5", QStringLiteral("รวมรายจ่าย"), {18, 120});
-  EditBuyUnit = MakeEdit(GroupBox1, "EditBuyUnit", {198, 22});
-  EditBuyPrice = MakeEdit(GroupBox1, "EditBuyPrice", {198, 46});
-  EditBuyCom = MakeEdit(GroupBox1, "EditBuyCom", {198, 70});
-  EditBuyTax = MakeEdit(GroupBox1, "EditBuyTax", {198, 94});
-  EditBuyTotal = MakeEdit(GroupBox1, "EditBuyTotal", {198, 118}, EditRole::Result);
-  Label6 = MakeLabel(GroupBox1, "Label6", shares, {326, 24});
-  Label7 = MakeLabel(GroupBox1, "Label7", baht, {326, 48});
-  Label8 = MakeLabel(GroupBox1, "Label8", percent, {326, 72});
-  Label9 = MakeLabel(GroupBox1, "Label9", percent, {326, 96});
-  Label10 = MakeLabel(GroupBox1, "Label10", baht, {326, 120});
+// Each caption takes its text's natural size in the font it is shown in,
+// so no font's Thai glyphs are cut; the percentage, a figure aligned in a
+// place of its own, keeps the form's place, and the tick panel's lines are
+// placed by its layout.
+void TForm1::FitCaptions() {
+  for (QLabel* label : findChildren<QLabel*>()) {
+    const bool caption = label->metaObject() == &QLabel::staticMetaObject;
+    if (caption && label->parentWidget()->layout() == nullptr) label->adjustSize();
+  }
+}
 
-  GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral(" ขาย "), {12, 184, 362, 156});
-  Label11 = MakeLabel(GroupBox2, "Label11", quantity, {18, 26});
-  Label12 = MakeLabel(GroupBox2, "Label12", perShare, {18, 48});
-  Label13 = MakeLabel(GroupBox2, "Label13", commission, {18, 72});
-  Label14 = MakeLabel(GroupBox2, "Label14", vat, {18, 96});
-  Label15 = MakeLabel(GroupBox2, "Label15", QStringLiteral("รวมรายรับ"), {18, 120});
-  EditSellUnit = MakeEdit(GroupBox2, "EditSellUnit", {198, 22});
-  EditSellPrice = MakeEdit(GroupBox2, "EditSellPrice", {198, 46});
-  EditSellCom = MakeEdit(GroupBox2, "EditSellCom", {198, 70});
-  EditSellTax = MakeEdit(GroupBox2, "EditSellTax", {198, 94});
-  EditSellTotal = MakeEdit(GroupBox2, "EditSellTotal", {198, 118}, EditRole::Result);
-  Label16 = MakeLabel(GroupBox2, "Label16", shares, {326, 24});
-  Label17 = MakeLabel(GroupBox2, "Label17", baht, {326, 48});
-  Label18 = MakeLabel(GroupBox2, "Label18", percent, {326, 72});
-  Label19 = MakeLabel(GroupBox2, "Label19", percent, {326, 98});
-  Label20 = MakeLabel(GroupBox2, "Label20", baht, {326, 120});
+// Every field keeps to the stored length. An input takes typing; a result
+// (the two totals) is written by the commands only, so it is read-only: its
+// text can be selected and copied, also by the keyboard once a click has
+// given it the focus, but Tab passes it by. Each edit then holds its own name
+// until FormCreate gives it its field text; only after the role is set, as
+// a text's first change already fixes how a screen reader is told the edit.
+void TForm1::PrepareEdits() {
+  for (QLineEdit* total : {EditBuyTotal, EditSellTotal}) {
+    total->setReadOnly(true);
+    total->setFocusPolicy(Qt::ClickFocus);
+  }
+  for (const Field field : tallymint::kAllFields) {
+    QLineEdit* edit = FieldEdit(field);
+    edit->setValidator(new tallymint::WholeCharacterLimit(edit));
+    edit->setText(edit->objectName());
+  }
+}
 
-  GroupBox3 = MakeGroupBox(this, "GroupBox3", QStringLiteral(" กำไร "), {12, 354, 362, 56});
-  ButtonFindZero = MakeButton(this, "ButtonFindZero", QStringLiteral("คำนวนจุดคุ้มทุน"), {390, 20});
-  ButtonFindProfit = MakeButton(this, "ButtonFindProfit", QStringLiteral("คำนวนกำไร"), {390, 192});
-  Label21 = MakeLabel(GroupBox3, "Label21", baht, {326, 24});
-  EditProfit = MakeEdit(GroupBox3, "EditProfit", {198, 20});
-  ButtonFindSellPrice =
-      MakeButton(this, "ButtonFindSellPrice", QStringLiteral("คำนวนราคาขาย"), {390, 362});
-
-  Announce(EditBuyUnit, GroupBox1, Label1, Label6);
-  Announce(EditBuyPrice, GroupBox1, Label2, Label7);
-  Announce(EditBuyCom, GroupBox1, Label3, Label8);
-  Announce(EditBuyTax, GroupBox1, Label4, Label9);
-  Announce(EditBuyTotal, GroupBox1, Label5, Label10);
-  Announce(EditSellUnit, GroupBox2, Label11, Label16);
-  Announce(EditSellPrice, GroupBox2, Label12, Label17);
-  Announce(EditSellCom, GroupBox2, Label13, Label18);
-  Announce(EditSellTax, GroupBox2, Label14, Label19);
-  Announce(EditSellTotal, GroupBox2, Label15, Label20);
-  // The profit row has no caption of its own: its group names it.
-  Announce(EditProfit, GroupBox3, nullptr, Label21);
+void TForm1::AnnounceControls() {
+  for (QGroupBox* group : {GroupBox1, GroupBox2, GroupBox3, GroupBoxFees}) {
+    group->setAccessibleName(GroupName(*group));
+  }
+  Announce(EditBuyUnit, Label6);
+  Announce(EditBuyPrice, Label7);
+  Announce(EditBuyCom, Label8);
+  Announce(EditBuyTax, Label9);
+  Announce(EditBuyTotal, Label10);
+  Announce(EditSellUnit, Label16);
+  Announce(EditSellPrice, Label17);
+  Announce(EditSellCom, Label18);
+  Announce(EditSellTax, Label19);
+  Announce(EditSellTotal, Label20);
+  Announce(EditProfit, Label21);
+  Announce(EditMinCom, LabelMinComUnit);
+  Announce(EditMarketFee, LabelMarketFeeUnit);
 }
 
 // Attached once every edit holds its first text (its own name), so building
@@ -389,7 +324,14 @@ void TForm1::RefreshLiveDisplays(Field field) {
 // Each command has a function key; Return in an input runs the command it is
 // typed for: the profit at a typed sell price, the sell price for a typed
 // profit, and the break-even from any other input.
+// Command buttons never take the focus, so a click leaves the focus and the
+// caret in the edit that had them, and no key but their own can run them.
 void TForm1::AttachCommandKeys() {
+  for (QPushButton* button : {ButtonFindZero, ButtonFindProfit, ButtonFindSellPrice}) {
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
   tallymint::GiveShortcut(*ButtonFindZero, Qt::Key_F5);
   tallymint::GiveShortcut(*ButtonFindProfit, Qt::Key_F6);
   tallymint::GiveShortcut(*ButtonFindSellPrice, Qt::Key_F7);
@@ -417,12 +359,10 @@ void TForm1::ShowResultMarks() {
 
 // Beside the trade: the tradable prices near the sell price, and the profit
 // as a percentage of the buy total. Both only read the fields, and follow
-// them through FieldChanged.
-void TForm1::BuildLiveDisplays() {
-  PanelTicks = new tallymint::TickPanel(*fields_, this);
-  PanelTicks->setGeometry(kTickPanelPlace);
-  LabelProfitPercent = new tallymint::ProfitPercentLabel(*fields_, GroupBox3);
-  LabelProfitPercent->setGeometry(kProfitPercentPlace);
+// them through FieldChanged; the form places them.
+void TForm1::AttachLiveDisplays() {
+  PanelTicks->SetFields(*fields_);
+  LabelProfitPercent->SetFields(*fields_);
 }
 
 // At log-off or shutdown the session manager asks first; a failed save
@@ -518,33 +458,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Present() {
   create();
-  tallymint::SetFixedFrame(*this, kClientSize);
+  tallymint::SetFixedFrame(*this, clientSize_);
   // A window too large for the screen (a small screen, or a large scale) is
   // scaled down to fit rather than cut off.
   tallymint::CentreOnFirstShow(*this, [this](QSize room) {
-    tallymint::ScaleLayout(*this, kClientSize, tallymint::FitFactor(kClientSize, room));
+    tallymint::ScaleLayout(*this, clientSize_, tallymint::FitFactor(clientSize_, room));
   });
   show();
   raise();
   activateWindow();
   EditBuyUnit->setFocus(Qt::OtherFocusReason);
   EditBuyUnit->selectAll();
-}
-
-// After the three groups of the trade, so the tab order reaches the fees
-// last. Each fee is one value for both sides: no mirroring.
-void TForm1::BuildFeesGroup() {
-  GroupBoxFees =
-      MakeGroupBox(this, "GroupBoxFees", QStringLiteral(" ค่าธรรมเนียม "), kFeesGroupPlace);
-  LabelMinCom = MakeLabel(GroupBoxFees, "LabelMinCom", QStringLiteral("ขั้นต่ำต่อวัน"), {10, 24});
-  EditMinCom = MakeEdit(GroupBoxFees, "EditMinCom", {10, 42});
-  LabelMinComUnit = MakeLabel(GroupBoxFees, "LabelMinComUnit", QStringLiteral("บาท"), {114, 44});
-  LabelMarketFee =
-      MakeLabel(GroupBoxFees, "LabelMarketFee", QStringLiteral("ตลาดหลักทรัพย์"), {10, 76});
-  EditMarketFee = MakeEdit(GroupBoxFees, "EditMarketFee", {10, 94});
-  LabelMarketFeeUnit =
-      MakeLabel(GroupBoxFees, "LabelMarketFeeUnit", QStringLiteral("%"), {114, 96});
-  for (QLineEdit* edit : {EditMinCom, EditMarketFee}) edit->resize(kFeeEditSize);
-  Announce(EditMinCom, GroupBoxFees, LabelMinCom, LabelMinComUnit);
-  Announce(EditMarketFee, GroupBoxFees, LabelMarketFee, LabelMarketFeeUnit);
 }

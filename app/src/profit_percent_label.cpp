@@ -6,8 +6,7 @@
 
 namespace tallymint {
 
-ProfitPercentLabel::ProfitPercentLabel(const FieldAccess& fields, QWidget* parent)
-    : QLabel(parent), fields_(fields) {
+ProfitPercentLabel::ProfitPercentLabel(QWidget* parent) : QLabel(parent) {
   setObjectName(QStringLiteral("LabelProfitPercent"));
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
@@ -15,12 +14,17 @@ ProfitPercentLabel::ProfitPercentLabel(const FieldAccess& fields, QWidget* paren
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // A screen reader reads the figure with what it is.
   setAccessibleName(QStringLiteral("กำไรคิดเป็นร้อยละของรายจ่าย"));
+}
+
+void ProfitPercentLabel::SetFields(const FieldAccess& fields) {
+  fields_ = &fields;
   Refresh();
 }
 
 void ProfitPercentLabel::Refresh() {
+  if (fields_ == nullptr) return;
   const std::string percent =
-      ProfitPercentText(fields_.ReadField(Field::Profit), fields_.ReadField(Field::BuyTotal));
+      ProfitPercentText(fields_->ReadField(Field::Profit), fields_->ReadField(Field::BuyTotal));
   const QString shown = QString::fromStdString(percent);
   setText(shown);
   setAccessibleDescription(shown);

@@ -127,8 +127,7 @@ void FigureLabel::UpdateToolTip() {
   setToolTip(shown == text() ? QString() : text());
 }
 
-TickPanel::TickPanel(const FieldAccess& fields, QWidget* parent)
-    : QGroupBox(kCaption, parent), fields_(fields) {
+TickPanel::TickPanel(QWidget* parent) : QGroupBox(kCaption, parent) {
   setObjectName(QStringLiteral("TickPanel"));
   setFocusPolicy(Qt::NoFocus);
   auto* grid = new QGridLayout(this);
@@ -153,6 +152,10 @@ TickPanel::TickPanel(const FieldAccess& fields, QWidget* parent)
   buyPrice_ = AddLine();
   grid->addWidget(buyPrice_, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
+}
+
+void TickPanel::SetFields(const FieldAccess& fields) {
+  fields_ = &fields;
   Refresh();
 }
 
@@ -167,7 +170,8 @@ Label* TickPanel::AddLine(const QString& text) {
 }
 
 void TickPanel::Refresh() {
-  const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(fields_);
+  if (fields_ == nullptr) return;
+  const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(*fields_);
   if (ticks) {
     setTitle(QStringLiteral("%1 ช่วงละ %2 บาท").arg(kCaption, FromUtf8(ticks->step)));
     sellPrice_->setText(ticks->onTick ? QStringLiteral("ราคาขายตรงช่วงราคา")
@@ -183,7 +187,7 @@ void TickPanel::Refresh() {
     rungProfits_[rung]->SetFigure(priced && !price->profit.empty() ? FromUtf8(price->profit)
                                                                    : kDash);
   }
-  const bool buyOffTick = IsTradablePrice(fields_.ReadField(Field::BuyPrice)) == false;
+  const bool buyOffTick = IsTradablePrice(fields_->ReadField(Field::BuyPrice)) == false;
   // Hidden rather than blank, so that a screen reader passes over it too.
   buyPrice_->setText(buyOffTick ? QStringLiteral("ราคาซื้อไม่ตรงช่วงราคา") : QString());
   buyPrice_->setVisible(buyOffTick);

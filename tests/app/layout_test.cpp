@@ -1,14 +1,18 @@
-// The window as laid out: every control with its name, parent, place,
-// caption and state, and how each edit is announced.
+// The window as its form lays it out, held to what a layout must be rather
+// than to a copy of its numbers: every control inside its parent, no two
+// overlapping, captions whole, each edit beside its caption, Tab through the
+// inputs in order; and how the window scales and each edit is announced.
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 #include <QValidator>
 #include <QWindow>
 #include <algorithm>
@@ -23,19 +27,6 @@
 
 namespace {
 
-constexpr int kNatural = -1;
-
-struct ControlRow {
-  const char* name;
-  const char* kind;  // QGroupBox, QLabel, QLineEdit or QPushButton
-  const char* parent;
-  QRect geometry;  // labels: width and height kNatural
-  QString caption;
-  bool readOnly = false;
-};
-
-// The captions and the layout below restate what the window builds, on
-// purpose: this copy of the layout table is the oracle the window is held to.
 const QString kQuantity = QStringLiteral("จำนวน");
 const QString kPerShare = QStringLiteral("หุ้นละ");
 const QString kCommission = QStringLiteral("ค่าคอมมิชชั่น");
@@ -44,151 +35,184 @@ const QString kShares = QStringLiteral("หุ้น");
 const QString kBaht = QStringLiteral("บาท");
 const QString kPercent = QStringLiteral("%");
 
-QRect LabelAt(int left, int top) { return {left, top, kNatural, kNatural}; }
-QRect EditAt(int left, int top) { return {left, top, 120, 21}; }
-
-// In the order in which TForm1 declares its members.
-const std::vector<ControlRow> kControls = {
-    {"GroupBox1", "QGroupBox", "Form1", {12, 12, 362, 156}, QStringLiteral(" ซื้อ ")},
-    {"Label1", "QLabel", "GroupBox1", LabelAt(18, 24), kQuantity},
-    {"Label2", "QLabel", "GroupBox1", LabelAt(18, 48), kPerShare},
-    {"Label3", "QLabel", "GroupBox1", LabelAt(18, 72), kCommission},
-    {"Label4", "QLabel", "GroupBox1", LabelAt(18, 96), kVat},
-    {"Label5", "QLabel", "GroupBox1", LabelAt(18, 120), QStringLiteral("รวมรายจ่าย")},
-    {"EditBuyUnit", "QLineEdit", "GroupBox1", EditAt(198, 22), {}},
-    {"EditBuyPrice", "QLineEdit", "GroupBox1", EditAt(198, 46), {}},
-    {"EditBuyCom", "QLineEdit", "GroupBox1", EditAt(198, 70), {}},
-    {"EditBuyTax", "QLineEdit", "GroupBox1", EditAt(198, 94), {}},
-    {"EditBuyTotal", "QLineEdit", "GroupBox1", EditAt(198, 118), {}, true},
-    {"Label6", "QLabel", "GroupBox1", LabelAt(326, 24), kShares},
-    {"Label7", "QLabel", "GroupBox1", LabelAt(326, 48), kBaht},
-    {"Label8", "QLabel", "GroupBox1", LabelAt(326, 72), kPercent},
-    {"Label9", "QLabel", "GroupBox1", LabelAt(326, 96), kPercent},
-    {"Label10", "QLabel", "GroupBox1", LabelAt(326, 120), kBaht},
-    {"GroupBox2", "QGroupBox", "Form1", {12, 184, 362, 156}, QStringLiteral(" ขาย ")},
-    {"Label11", "QLabel", "GroupBox2", LabelAt(18, 26), kQuantity},
-    {"Label12", "QLabel", "GroupBox2", LabelAt(18, 48), kPerShare},
-    {"Label13", "QLabel", "GroupBox2", LabelAt(18, 72), kCommission},
-    {"Label14", "QLabel", "GroupBox2", LabelAt(18, 96), kVat},
-    {"Label15", "QLabel", "GroupBox2", LabelAt(18, 120), QStringLiteral("รวมรายรับ")},
-    {"EditSellUnit", "QLineEdit", "GroupBox2", EditAt(198, 22), {}},
-    {"EditSellPrice", "QLineEdit", "GroupBox2", EditAt(198, 46), {}},
-    {"EditSellCom", "QLineEdit", "GroupBox2", EditAt(198, 70), {}},
-    {"EditSellTax", "QLineEdit", "GroupBox2", EditAt(198, 94), {}},
-    {"EditSellTotal", "QLineEdit", "GroupBox2", EditAt(198, 118), {}, true},
-    {"Label16", "QLabel", "GroupBox2", LabelAt(326, 24), kShares},
-    {"Label17", "QLabel", "GroupBox2", LabelAt(326, 48), kBaht},
-    {"Label18", "QLabel", "GroupBox2", LabelAt(326, 72), kPercent},
-    {"Label19", "QLabel", "GroupBox2", LabelAt(326, 98), kPercent},
-    {"Label20", "QLabel", "GroupBox2", LabelAt(326, 120), kBaht},
-    {"GroupBox3", "QGroupBox", "Form1", {12, 354, 362, 56}, QStringLiteral(" กำไร ")},
-    {"ButtonFindZero", "QPushButton", "Form1", {390, 20, 150, 25}, QStringLiteral("คำนวนจุดคุ้มทุน")},
-    {"ButtonFindProfit", "QPushButton", "Form1", {390, 192, 150, 25}, QStringLiteral("คำนวนกำไร")},
-    {"Label21", "QLabel", "GroupBox3", LabelAt(326, 24), kBaht},
-    {"EditProfit", "QLineEdit", "GroupBox3", EditAt(198, 20), {}},
-    {"ButtonFindSellPrice",
-     "QPushButton",
-     "Form1",
-     {390, 362, 150, 25},
-     QStringLiteral("คำนวนราคาขาย")},
-};
-
-QString CaptionOf(const QWidget* control) {
-  if (const auto* box = qobject_cast<const QGroupBox*>(control)) return box->title();
-  if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
-  if (const auto* button = qobject_cast<const QPushButton*>(control)) return button->text();
-  return {};
-}
-
 class LayoutTest : public WindowTest {};
 
-TEST_F(LayoutTest, EveryControlHasItsNameParentPlaceCaptionAndState) {
-  TForm1& form = Open();
-  QList<QWidget*> declared = {form.GroupBox1,        form.Label1,
-                              form.Label2,           form.Label3,
-                              form.Label4,           form.Label5,
-                              form.EditBuyUnit,      form.EditBuyPrice,
-                              form.EditBuyCom,       form.EditBuyTax,
-                              form.EditBuyTotal,     form.Label6,
-                              form.Label7,           form.Label8,
-                              form.Label9,           form.Label10,
-                              form.GroupBox2,        form.Label11,
-                              form.Label12,          form.Label13,
-                              form.Label14,          form.Label15,
-                              form.EditSellUnit,     form.EditSellPrice,
-                              form.EditSellCom,      form.EditSellTax,
-                              form.EditSellTotal,    form.Label16,
-                              form.Label17,          form.Label18,
-                              form.Label19,          form.Label20,
-                              form.GroupBox3,        form.ButtonFindZero,
-                              form.ButtonFindProfit, form.Label21,
-                              form.EditProfit,       form.ButtonFindSellPrice};
-  ASSERT_EQ(declared.size(), static_cast<qsizetype>(kControls.size()));
-  // Besides the 38, only the tick panel, the fees group and the percentage,
-  // with what they hold.
-  QList<QWidget*> trade = form.findChildren<QWidget*>();
-  trade.removeIf([&](const QWidget* w) {
-    return w == form.LabelProfitPercent ||
-           std::ranges::any_of(
-               std::initializer_list<const QWidget*>{form.PanelTicks, form.GroupBoxFees},
-               [w](const QWidget* whole) { return w == whole || whole->isAncestorOf(w); });
+// The window's own controls: the tick panel's lines are placed by its
+// layout, not by the form.
+QList<QWidget*> PlacedControls(const TForm1& form) {
+  QList<QWidget*> controls = form.findChildren<QWidget*>();
+  controls.removeIf([](const QWidget* control) {
+    return control->parentWidget()->layout() != nullptr || !control->isVisible();
   });
-  ASSERT_EQ(trade.size(), declared.size()) << "no control beyond the 38";
+  return controls;
+}
 
-  for (std::size_t i = 0; i < kControls.size(); ++i) {
-    const ControlRow& row = kControls[i];
-    SCOPED_TRACE(row.name);
-    QWidget* control = declared[static_cast<qsizetype>(i)];
-    EXPECT_EQ(control->objectName(), QLatin1String(row.name));
-    EXPECT_TRUE(control->inherits(row.kind));
-    EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(row.parent));
-    EXPECT_EQ(control->pos(), row.geometry.topLeft());
-    const QSize expectedSize =
-        row.geometry.width() == kNatural ? control->sizeHint() : row.geometry.size();
-    EXPECT_EQ(control->size(), expectedSize);
-    EXPECT_EQ(CaptionOf(control), row.caption);
-    EXPECT_TRUE(control->isEnabled());
-    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
-      EXPECT_EQ(edit->isReadOnly(), row.readOnly);
-    }
+// What the handlers, the tests and the settings file know each control by
+// is its name; beyond the members there is nothing but the panel's lines.
+TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
+  TForm1& form = Open();
+  const std::pair<QWidget*, const char*> members[] = {
+      {form.GroupBox1, "GroupBox1"},
+      {form.Label1, "Label1"},
+      {form.Label2, "Label2"},
+      {form.Label3, "Label3"},
+      {form.Label4, "Label4"},
+      {form.Label5, "Label5"},
+      {form.EditBuyUnit, "EditBuyUnit"},
+      {form.EditBuyPrice, "EditBuyPrice"},
+      {form.EditBuyCom, "EditBuyCom"},
+      {form.EditBuyTax, "EditBuyTax"},
+      {form.EditBuyTotal, "EditBuyTotal"},
+      {form.Label6, "Label6"},
+      {form.Label7, "Label7"},
+      {form.Label8, "Label8"},
+      {form.Label9, "Label9"},
+      {form.Label10, "Label10"},
+      {form.GroupBox2, "GroupBox2"},
+      {form.Label11, "Label11"},
+      {form.Label12, "Label12"},
+      {form.Label13, "Label13"},
+      {form.Label14, "Label14"},
+      {form.Label15, "Label15"},
+      {form.EditSellUnit, "EditSellUnit"},
+      {form.EditSellPrice, "EditSellPrice"},
+      {form.EditSellCom, "EditSellCom"},
+      {form.EditSellTax, "EditSellTax"},
+      {form.EditSellTotal, "EditSellTotal"},
+      {form.Label16, "Label16"},
+      {form.Label17, "Label17"},
+      {form.Label18, "Label18"},
+      {form.Label19, "Label19"},
+      {form.Label20, "Label20"},
+      {form.GroupBox3, "GroupBox3"},
+      {form.ButtonFindZero, "ButtonFindZero"},
+      {form.ButtonFindProfit, "ButtonFindProfit"},
+      {form.Label21, "Label21"},
+      {form.EditProfit, "EditProfit"},
+      {form.ButtonFindSellPrice, "ButtonFindSellPrice"},
+      {form.PanelTicks, "TickPanel"},
+      {form.GroupBoxFees, "GroupBoxFees"},
+      {form.LabelMinCom, "LabelMinCom"},
+      {form.EditMinCom, "EditMinCom"},
+      {form.LabelMinComUnit, "LabelMinComUnit"},
+      {form.LabelMarketFee, "LabelMarketFee"},
+      {form.EditMarketFee, "EditMarketFee"},
+      {form.LabelMarketFeeUnit, "LabelMarketFeeUnit"},
+      {form.LabelProfitPercent, "LabelProfitPercent"},
+  };
+  QList<QWidget*> others = form.findChildren<QWidget*>();
+  others.removeIf([&](const QWidget* w) { return form.PanelTicks->isAncestorOf(w); });
+  for (const auto& [control, name] : members) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->objectName(), QLatin1String(name));
+    EXPECT_EQ(form.findChildren<QWidget*>(QLatin1String(name)).size(), 1);
     EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(control->isEnabled());
+    others.removeAll(control);
   }
+  for (const QWidget* control : others) ADD_FAILURE() << control->objectName().toStdString();
+}
+
+// The totals are results: read-only, passed by Tab; every other field is an
+// input.
+TEST_F(LayoutTest, OnlyTheTotalsAreReadOnly) {
+  TForm1& form = Open();
+  for (const tallymint::Field field : tallymint::kAllFields) {
+    const QLineEdit* edit = form.FieldEdit(field);
+    SCOPED_TRACE(edit->objectName().toStdString());
+    const bool total = edit == form.EditBuyTotal || edit == form.EditSellTotal;
+    EXPECT_EQ(edit->isReadOnly(), total);
+    EXPECT_EQ(edit->focusPolicy(), total ? Qt::ClickFocus : Qt::StrongFocus);
+  }
+}
+
+TEST_F(LayoutTest, EveryControlLiesInsideItsParentAndTheClientArea) {
+  TForm1& form = Open();
+  for (const QWidget* control : form.findChildren<QWidget*>()) {
+    if (!control->isVisible()) continue;
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_FALSE(control->size().isEmpty());
+    EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+    EXPECT_TRUE(form.rect().contains(QRect(control->mapTo(&form, QPoint()), control->size())));
+  }
+}
+
+// No two controls of one parent share a pixel: a caption never runs into its
+// edit or its unit, a group never covers a command.
+TEST_F(LayoutTest, NoTwoControlsOfOneParentOverlap) {
+  TForm1& form = Open();
+  const QList<QWidget*> controls = PlacedControls(form);
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    for (qsizetype j = i + 1; j < controls.size(); ++j) {
+      const QWidget* one = controls[i];
+      const QWidget* other = controls[j];
+      if (one->parentWidget() != other->parentWidget()) continue;
+      EXPECT_FALSE(one->geometry().intersects(other->geometry()))
+          << one->objectName().toStdString() << " and " << other->objectName().toStdString();
+    }
+  }
+}
+
+// Every input but the profit, which its group names, has exactly one
+// caption as its buddy, in its own group and on its row: left of it in the
+// trade's rows, or right above it in the narrow fees column. No other edit
+// stands between the two.
+TEST_F(LayoutTest, EachEditsBuddyIsTheCaptionOfItsRow) {
+  TForm1& form = Open();
+  const QList<QLabel*> labels = form.findChildren<QLabel*>();
+  for (const tallymint::Field field : tallymint::kAllFields) {
+    const QLineEdit* edit = form.FieldEdit(field);
+    SCOPED_TRACE(edit->objectName().toStdString());
+    QList<const QLabel*> buddies;
+    for (const QLabel* label : labels) {
+      if (label->buddy() == edit) buddies << label;
+    }
+    if (edit == form.EditProfit) {
+      EXPECT_TRUE(buddies.empty());
+      continue;
+    }
+    ASSERT_EQ(buddies.size(), 1);
+    const QLabel* caption = buddies.front();
+    EXPECT_EQ(caption->parentWidget(), edit->parentWidget());
+    const QRect row = caption->geometry();
+    const QRect box = edit->geometry();
+    const bool leftOfIt = row.right() < box.left() && row.center().y() >= box.top() &&
+                          row.center().y() <= box.bottom();
+    const bool aboveIt = row.bottom() < box.top() && row.left() == box.left();
+    EXPECT_TRUE(leftOfIt || aboveIt);
+    const QRect between = row.united(box);
+    for (const QLineEdit* other : edit->parentWidget()->findChildren<QLineEdit*>()) {
+      if (other == edit) continue;
+      EXPECT_FALSE(between.intersects(other->geometry())) << other->objectName().toStdString();
+    }
+  }
+}
+
+// Tab reaches exactly the inputs, in the order of the fields: the nine of
+// the trade, then the two fees, and from the last back to the first.
+TEST_F(LayoutTest, TabReachesExactlyTheInputsInOrder) {
+  TForm1& form = Open();
+  QStringList inputs;
+  for (const tallymint::Field field : tallymint::kAllFields) {
+    if (!form.FieldEdit(field)->isReadOnly()) inputs << form.FieldEdit(field)->objectName();
+  }
+  ASSERT_EQ(inputs.size(), 11);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+  QStringList reached{QApplication::focusWidget()->objectName()};
+  for (qsizetype i = 0; i < inputs.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(reached, inputs + QStringList{inputs.front()});
 }
 
 // The fees group in the right column's free space between the break-even
-// and the profit commands, and the percentage left of the profit.
-const std::vector<ControlRow> kFeeControls = {
-    {"GroupBoxFees", "QGroupBox", "Form1", {390, 50, 150, 135}, QStringLiteral(" ค่าธรรมเนียม ")},
-    {"LabelMinCom", "QLabel", "GroupBoxFees", LabelAt(10, 24), QStringLiteral("ขั้นต่ำต่อวัน")},
-    {"EditMinCom", "QLineEdit", "GroupBoxFees", {10, 42, 100, 21}, {}},
-    {"LabelMinComUnit", "QLabel", "GroupBoxFees", LabelAt(114, 44), kBaht},
-    {"LabelMarketFee", "QLabel", "GroupBoxFees", LabelAt(10, 76), QStringLiteral("ตลาดหลักทรัพย์")},
-    {"EditMarketFee", "QLineEdit", "GroupBoxFees", {10, 94, 100, 21}, {}},
-    {"LabelMarketFeeUnit", "QLabel", "GroupBoxFees", LabelAt(114, 96), kPercent},
-    {"LabelProfitPercent", "QLabel", "GroupBox3", {18, 20, 172, 21}, QStringLiteral("–")},
-};
-
+// and the profit commands (x 390 to 540, y 50 to 185), clear of every other
+// control, and the percentage left of the profit.
 TEST_F(LayoutTest, FeesGroupAndPercentageHaveTheirPlacesClearOfEveryOtherControl) {
   TForm1& form = Open();
-  const QList<QWidget*> added = {
-      form.GroupBoxFees,   form.LabelMinCom,   form.EditMinCom,         form.LabelMinComUnit,
-      form.LabelMarketFee, form.EditMarketFee, form.LabelMarketFeeUnit, form.LabelProfitPercent};
-  ASSERT_EQ(added.size(), static_cast<qsizetype>(kFeeControls.size()));
-  for (std::size_t i = 0; i < kFeeControls.size(); ++i) {
-    const ControlRow& row = kFeeControls[i];
-    SCOPED_TRACE(row.name);
-    QWidget* control = added[static_cast<qsizetype>(i)];
-    EXPECT_EQ(control->objectName(), QLatin1String(row.name));
-    EXPECT_TRUE(control->inherits(row.kind));
-    EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(row.parent));
-    EXPECT_EQ(control->pos(), row.geometry.topLeft());
-    const QSize expectedSize =
-        row.geometry.width() == kNatural ? control->sizeHint() : row.geometry.size();
-    EXPECT_EQ(control->size(), expectedSize);
-    EXPECT_EQ(CaptionOf(control), row.caption);
-    EXPECT_TRUE(control->isVisible());
-    EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
-  }
+  EXPECT_EQ(form.GroupBoxFees->parentWidget(), &form);
   const QRect freeSpace(QPoint(390, 50), QPoint(540, 185));
   EXPECT_TRUE(freeSpace.contains(form.GroupBoxFees->geometry()));
   for (const QWidget* control : form.findChildren<QWidget*>()) {
@@ -196,10 +220,17 @@ TEST_F(LayoutTest, FeesGroupAndPercentageHaveTheirPlacesClearOfEveryOtherControl
     EXPECT_FALSE(control->geometry().intersects(form.GroupBoxFees->geometry()))
         << control->objectName().toStdString();
   }
+  for (const QWidget* fee : std::initializer_list<const QWidget*>{
+           form.LabelMinCom, form.EditMinCom, form.LabelMinComUnit, form.LabelMarketFee,
+           form.EditMarketFee, form.LabelMarketFeeUnit}) {
+    EXPECT_EQ(fee->parentWidget(), form.GroupBoxFees) << fee->objectName().toStdString();
+  }
   // Left of the profit, inside x 18 to 190 of its group, clear of its edit.
+  EXPECT_EQ(form.LabelProfitPercent->parentWidget(), form.GroupBox3);
   const QRect percent = form.LabelProfitPercent->geometry();
   EXPECT_GE(percent.left(), 18);
   EXPECT_LE(percent.right(), 190);
+  EXPECT_LT(percent.right(), form.EditProfit->geometry().left());
   for (const QWidget* sibling : form.GroupBox3->findChildren<QWidget*>()) {
     if (sibling == form.LabelProfitPercent) continue;
     EXPECT_FALSE(percent.intersects(sibling->geometry())) << sibling->objectName().toStdString();
@@ -227,14 +258,34 @@ TEST_F(LayoutTest, FeeEditsAreInputsLikeTheOthersAndThePercentageTakesNoFocus) {
   EXPECT_EQ(form.LabelProfitPercent->font(), form.Label21->font());
 }
 
+// Whether a font that has them draws every glyph of the text: Thai captions
+// measured in a font without Thai would fit boxes of the wrong size.
+bool EveryGlyphIsDrawn(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  return !runs.empty() && std::ranges::all_of(runs, [](const QGlyphRun& run) {
+    return std::ranges::none_of(run.glyphIndexes(), [](quint32 glyph) { return glyph == 0; });
+  });
+}
+
+// Every caption at its text's natural size, nothing elided, in a font that
+// has its Thai glyphs. Run also at the scales 1.5 and 2.
 TEST_F(LayoutTest, CaptionsAreWholeAndClearOfTheEdits) {
   TForm1& form = Open();
   for (const QLabel* label : form.findChildren<QLabel*>()) {
+    if (label->parentWidget()->layout() != nullptr) continue;  // the panel's lines
     SCOPED_TRACE(label->objectName().toStdString());
+    EXPECT_TRUE(EveryGlyphIsDrawn(label->text(), label->font()));
     const QFontMetrics metrics(label->font());
     EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
     // Thai vowels and tone marks reach above and below the line.
     EXPECT_GE(label->height(), metrics.boundingRect(label->text()).height());
+    if (label != form.LabelProfitPercent) {
+      EXPECT_EQ(label->size(), label->sizeHint());
+    }
     for (const QLineEdit* edit : label->parentWidget()->findChildren<QLineEdit*>()) {
       EXPECT_FALSE(label->geometry().intersects(edit->geometry()))
           << edit->objectName().toStdString();
@@ -428,6 +479,7 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
       {form.GroupBoxFees, QStringLiteral("ค่าธรรมเนียม")}};
   for (const auto& [group, name] : groups) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(group)->text(QAccessible::Name), name);
+    EXPECT_EQ(group->title(), u' ' + name + u' ');
   }
 }
 

@@ -1,4 +1,5 @@
-// The main window: the 38 controls of the trade, its handlers, and the field
+// The main window: the 38 controls of the trade, the fees and the live
+// displays, laid out by its form (form1.ui); its handlers, and the field
 // access through which the trade engine reads and writes its edits.
 #pragma once
 
@@ -18,6 +19,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSessionManager;
+namespace Ui {
+class TForm1;
+}  // namespace Ui
 namespace tallymint {
 class ProfitPercentLabel;
 class TickPanel;
@@ -143,12 +147,14 @@ class TForm1 : public QWidget {
  private:
   class EditFields;
 
-  void BuildControls();
+  void ReachControls();
+  void FitCaptions();
   void FindFieldEdits();
+  void PrepareEdits();
+  void AnnounceControls();
   void AttachHandlers();
   void AttachCommandKeys();
-  void BuildLiveDisplays();
-  void BuildFeesGroup();
+  void AttachLiveDisplays();
   void FieldChanged(tallymint::Field field, const QString& text);
   void Mirror(tallymint::Field field);
   void RefreshLiveDisplays(tallymint::Field field);
@@ -159,6 +165,9 @@ class TForm1 : public QWidget {
   static void WriteSettings(const tallymint::FieldSaver::Texts& texts);
 
   QByteArray executablePath_;
+  std::unique_ptr<Ui::TForm1> ui_;
+  // As the form lays the window out, before any scaling.
+  QSize clientSize_;
   std::array<QLineEdit*, tallymint::kAllFields.size()> fieldEdits_{};
   std::unique_ptr<EditFields> fields_;
   tallymint::StaleResults staleResults_;

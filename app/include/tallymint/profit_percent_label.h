@@ -13,8 +13,12 @@ class ProfitPercentLabel : public QLabel {
   Q_OBJECT
 
  public:
-  // Reads the fields through `fields`, which must outlive the label.
-  ProfitPercentLabel(const FieldAccess& fields, QWidget* parent);
+  // Built by the window's form, blank until SetFields gives it the fields.
+  explicit ProfitPercentLabel(QWidget* parent = nullptr);
+
+  // Reads the fields through `fields` from now on, which must outlive the
+  // label, and shows what they hold.
+  void SetFields(const FieldAccess& fields);
 
   // Shows the percentage of what EditProfit and EditBuyTotal hold now.
   void Refresh();
@@ -25,7 +29,7 @@ class ProfitPercentLabel : public QLabel {
   void changeEvent(QEvent* event) override;
 
  private:
-  const FieldAccess& fields_;
+  const FieldAccess* fields_ = nullptr;
 };
 
 }  // namespace tallymint

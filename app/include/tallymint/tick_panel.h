@@ -53,8 +53,12 @@ class TickPanel : public QGroupBox {
   Q_OBJECT
 
  public:
-  // Reads the fields through `fields`, which must outlive the panel.
-  TickPanel(const FieldAccess& fields, QWidget* parent);
+  // Built by the window's form, blank until SetFields gives it the fields.
+  explicit TickPanel(QWidget* parent = nullptr);
+
+  // Reads the fields through `fields` from now on, which must outlive the
+  // panel, and shows what they hold.
+  void SetFields(const FieldAccess& fields);
 
   // Shows what the fields hold now.
   void Refresh();
@@ -73,7 +77,7 @@ class TickPanel : public QGroupBox {
   template <typename Label = QLabel>
   Label* AddLine(const QString& text = {});
 
-  const FieldAccess& fields_;
+  const FieldAccess* fields_ = nullptr;
   QLabel* sellPrice_ = nullptr;
   std::array<QLabel*, 3> rungPrices_{};
   std::array<FigureLabel*, 3> rungProfits_{};
