@@ -24,9 +24,8 @@ restart_display() {
   xvfb=$!
   wait_until 60 test -s "$work/display" || { fail "the X server did not restart"; finish; }
   export DISPLAY=":$(cat "$work/display")"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm=$!
-  wait_until 60 eval 'wmctrl -m >/dev/null 2>&1' ||
+  start_wm
+  wait_until 60 wm_is_up ||
     { fail "no window manager: $(cat "$work/openbox.log" "$work/xvfb.log")"; finish; }
 }
 
