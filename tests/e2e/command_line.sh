@@ -70,7 +70,7 @@ echo "== the toolkit's options reach the toolkit"
 # direction as the event loop starts; ended by SIGTERM, which saves: prints
 # the report and the exit code.
 started_with() {
-  local pid line
+  local pid line=
   "${bare[@]}" "$@" >/dev/null 2>"$work/err" &
   pid=$!
   for _ in $(seq 200); do
