@@ -6,26 +6,14 @@
 # the states among enabled, sensitive, editable, read-only and focusable,
 # in that order. Exits 1 when the program's window has no edits.
 import sys
-import time
 
 import pyatspi
+
+from atspi_tree import names_on_bus, text_of, walk, wait_for
 
 STATES = [("enabled", pyatspi.STATE_ENABLED), ("sensitive", pyatspi.STATE_SENSITIVE),
           ("editable", pyatspi.STATE_EDITABLE), ("read-only", getattr(pyatspi, "STATE_READ_ONLY", None)),
           ("focusable", pyatspi.STATE_FOCUSABLE)]
-
-
-def walk(node, depth=0):
-    if node is None or depth > 12:
-        return
-    yield node
-    for child in node:
-        yield from walk(child, depth + 1)
-
-
-def text_of(node):
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
 
 
 def key_binding(node):
@@ -48,18 +36,16 @@ def describe(node):
 
 
 def main():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(50):
-        for app in desktop:
-            if app is None or app.name != "tallymint":
-                continue
-            lines = [line for line in map(describe, walk(app)) if line is not None]
-            if any(line.startswith("text") for line in lines):
-                print("\n".join(lines))
-                return 0
-        time.sleep(0.2)
-    print("no edits in: " + ", ".join(str(app.name) for app in desktop if app is not None), file=sys.stderr)
-    return 1
+    def described(app):
+        lines = [line for line in map(describe, walk(app)) if line is not None]
+        return lines if any(line.startswith("text") for line in lines) else None
+
+    lines = wait_for(described)
+    if lines is None:
+        print("no edits in: " + names_on_bus(), file=sys.stderr)
+        return 1
+    print("\n".join(lines))
+    return 0
 
 
 sys.exit(main())
