@@ -301,14 +301,13 @@ void TForm1::FieldChanged(Field field, const QString& text) {
 
 void TForm1::Mirror(Field field) {
   void (TForm1::*handler)(QObject*) = nullptr;
-  QLineEdit* edit = FieldEdit(field);
   switch (field) {
     case Field::BuyUnit: handler = &TForm1::EditBuyUnitChange; break;
     case Field::BuyCom: handler = &TForm1::EditBuyComChange; break;
     case Field::BuyTax: handler = &TForm1::EditBuyTaxChange; break;
     default: return;
   }
-  tallymint::Guarded([&] { (this->*handler)(edit); });
+  tallymint::Guarded([&] { (this->*handler)(FieldEdit(field)); });
 }
 
 // Neither raises a failure, so they need no guard. The panel works out
@@ -323,9 +322,9 @@ void TForm1::RefreshLiveDisplays(Field field) {
 
 // Each command has a function key; Return in an input runs the command it is
 // typed for: the profit at a typed sell price, the sell price for a typed
-// profit, and the break-even from any other input.
-// Command buttons never take the focus, so a click leaves the focus and the
-// caret in the edit that had them, and no key but their own can run them.
+// profit, and the break-even from any other input. The buttons never take
+// the focus, so a click leaves the focus and the caret in the edit that had
+// them, and no other key can run them.
 void TForm1::AttachCommandKeys() {
   for (QPushButton* button : {ButtonFindZero, ButtonFindProfit, ButtonFindSellPrice}) {
     button->setFocusPolicy(Qt::NoFocus);
