@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "tallymint/application.h"
-#include "tallymint/form1.h"
-#include "tallymint/tick_panel.h"
+#include "lifetime/application.h"
+#include "window/form1.h"
+#include "window/tick_panel.h"
 
 namespace {
 

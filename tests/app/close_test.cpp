@@ -86,20 +86,24 @@ TEST_F(CloseTest, AFailedSaveIsShownAndKeepsTheWindowOpenUntilASaveSucceeds) {
   EXPECT_EQ(Stored(SettingsPath(), "EditBuyCom"), QStringLiteral("0.2"));
 }
 
-// A termination signal asks nobody: the save shows no box, and a failed one
+// An end of the program asks nobody: the save shows no box, and a failed one
 // is no reason to keep running.
-TEST_F(CloseTest, ATerminationSaveShowsNoBoxAndGivesTheExitCode) {
+TEST_F(CloseTest, AnEndSaveShowsNoBoxAndGivesTheExitCode) {
   TForm1& form = Open();
   form.EditProfit->setText(QStringLiteral("77"));
   int exitCode = -1;
-  EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveOnTermination(); }).empty());
+  EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveForTheEnd(); }).empty());
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
+}
 
-  ASSERT_TRUE(QFile::remove(SettingsPath()));
+TEST_F(CloseTest, AFailedEndSaveShowsNoBoxAndGivesExitCodeOne) {
+  TForm1& form = Open();
+  // A folder in the file's place stops the save, for root too.
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("tallymint.ini")));
   form.EditProfit->setText(QStringLiteral("78"));  // a text the file does not hold yet
-  EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveOnTermination(); }).empty());
+  int exitCode = -1;
+  EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveForTheEnd(); }).empty());
   EXPECT_EQ(exitCode, 1);
   EXPECT_TRUE(form.isVisible());
 }
@@ -107,13 +111,12 @@ TEST_F(CloseTest, ATerminationSaveShowsNoBoxAndGivesTheExitCode) {
 // The loss of the display may be reported on a thread other than the GUI
 // thread: its save writes the texts as they stand, typed and copied alike,
 // without reading the widgets.
-TEST_F(CloseTest, TheDisplayLossSaveWritesTheTextsAsTheyStandFromAnyThread) {
+TEST_F(CloseTest, TheEndSaveWritesTheTextsAsTheyStandFromAnyThread) {
   TForm1& form = Open();
   QTest::keyClicks(form.EditBuyUnit, QStringLiteral("25"));
   form.EditProfit->setText(QStringLiteral("77"));
   int exitCode = -1;
-  std::unique_ptr<QThread> other(
-      QThread::create([&] { exitCode = form.SaveOnceForDisplayLoss(); }));
+  std::unique_ptr<QThread> other(QThread::create([&] { exitCode = form.SaveForTheEnd(); }));
   other->start();
   ASSERT_TRUE(other->wait());
   EXPECT_EQ(exitCode, 0);
@@ -123,49 +126,40 @@ TEST_F(CloseTest, TheDisplayLossSaveWritesTheTextsAsTheyStandFromAnyThread) {
   EXPECT_EQ(Stored(SettingsPath(), "EditBuyTax"), QStringLiteral("7"));
 }
 
-// A close that saved is the end of the program: a signal or the display's
-// loss before the process is gone writes nothing more, unless a text changed.
-TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesOnlyChangedTexts) {
+// A close that saved leaves the file current: an end before the process is
+// gone writes nothing more, unless a text changed after the close.
+TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesNothingMore) {
   TForm1& form = Open();
   form.EditProfit->setText(QStringLiteral("77"));
   EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
   ASSERT_TRUE(QFile::remove(SettingsPath()));
-  EXPECT_EQ(form.SaveOnTermination(), 0);
+  EXPECT_EQ(form.SaveForTheEnd(), 0);
   EXPECT_FALSE(QFile::exists(SettingsPath()));
+}
 
+TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesATextChangedSince) {
+  TForm1& form = Open();
+  form.EditProfit->setText(QStringLiteral("77"));
+  EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
   form.EditProfit->setText(QStringLiteral("78"));
-  EXPECT_EQ(form.SaveOnceForDisplayLoss(), 0);
+  EXPECT_EQ(form.SaveForTheEnd(), 0);
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("78"));
 }
 
-// Whichever end comes first, a signal or the display's loss, saves; the other
-// then saves nothing, not even a text changed in between.
-struct EndOrder {
-  const char* name;
-  int (TForm1::*first)();
-  int (TForm1::*second)();
-};
-
-class OnceOnlyEndTest : public CloseTest, public ::testing::WithParamInterface<EndOrder> {};
-
-TEST_P(OnceOnlyEndTest, TheFirstEndSavesAndTheSecondSavesNothing) {
+// A signal and the display's loss may both end the program: the first end
+// saves; the second saves nothing, not even a text changed in between, and
+// gives the first one's exit code.
+TEST_F(CloseTest, TheFirstEndSavesAndASecondSavesNothing) {
   TForm1& form = Open();
   form.EditProfit->setText(QStringLiteral("77"));
-  EXPECT_EQ((form.*GetParam().first)(), 0);
+  EXPECT_EQ(form.SaveForTheEnd(), 0);
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
 
   ASSERT_TRUE(QFile::remove(SettingsPath()));
   form.EditProfit->setText(QStringLiteral("78"));
-  EXPECT_EQ((form.*GetParam().second)(), 0);
+  EXPECT_EQ(form.SaveForTheEnd(), 0);
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    EitherOrder, OnceOnlyEndTest,
-    ::testing::Values(
-        EndOrder{"SignalFirst", &TForm1::SaveOnceForTheEnd, &TForm1::SaveOnceForDisplayLoss},
-        EndOrder{"DisplayLossFirst", &TForm1::SaveOnceForDisplayLoss, &TForm1::SaveOnceForTheEnd}),
-    [](const ::testing::TestParamInfo<EndOrder>& info) { return std::string(info.param.name); });
 
 // The shipped program, in a folder of the test's own: every termination
 // signal saves and ends it, with exit code 0 after a good save, and 1 and the

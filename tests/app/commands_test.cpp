@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "tallymint/application.h"
+#include "lifetime/application.h"
 #include "window_fixture.h"
 
 namespace {

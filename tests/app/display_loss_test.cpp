@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "tallymint/display_loss.h"
+#include "lifetime/display_loss.h"
 #include "window_fixture.h"
 
 namespace {

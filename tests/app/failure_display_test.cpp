@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <new>
 
-#include "tallymint/application.h"
-#include "tallymint/failure_display.h"
+#include "lifetime/application.h"
+#include "lifetime/failure_display.h"
 #include "window_fixture.h"
 
 namespace {

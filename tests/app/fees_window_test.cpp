@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "tallymint/profit_percent_label.h"
-#include "tallymint/readable_colours.h"
 #include "tallymint/text.h"
-#include "tallymint/tick_panel.h"
+#include "window/profit_percent_label.h"
+#include "window/readable_colours.h"
+#include "window/tick_panel.h"
 #include "window_fixture.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "tallymint/profit_percent_label.h"
-#include "tallymint/readable_colours.h"
-#include "tallymint/tick_panel.h"
-#include "tallymint/window_frame.h"
+#include "window/profit_percent_label.h"
+#include "window/readable_colours.h"
+#include "window/tick_panel.h"
+#include "window/window_frame.h"
 #include "window_fixture.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
       {form.Label21, "Label21"},
       {form.EditProfit, "EditProfit"},
       {form.ButtonFindSellPrice, "ButtonFindSellPrice"},
-      {form.PanelTicks, "TickPanel"},
+      {form.PanelTicks, "PanelTicks"},
       {form.GroupBoxFees, "GroupBoxFees"},
       {form.LabelMinCom, "LabelMinCom"},
       {form.EditMinCom, "EditMinCom"},

@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "tallymint/application.h"
-#include "tallymint/regional_separators.h"
+#include "lifetime/application.h"
+#include "lifetime/regional_separators.h"
 #include "window_fixture.h"
 
 namespace {

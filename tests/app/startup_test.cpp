@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QScreen>
 
-#include "tallymint/application.h"
-#include "tallymint/window_placement.h"
+#include "lifetime/application.h"
+#include "window/window_placement.h"
 #include "window_fixture.h"
 
 namespace {

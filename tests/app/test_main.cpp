@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "tallymint/application.h"
+#include "lifetime/application.h"
 #include "window_fixture.h"
 
 int main(int argc, char** argv) {

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <cmath>
 
-#include "tallymint/readable_colours.h"
 #include "tallymint/text.h"
-#include "tallymint/tick_panel.h"
+#include "window/readable_colours.h"
+#include "window/tick_panel.h"
 #include "window_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tallymint/settings_file.h"
-#include "tallymint/whole_character_limit.h"
+#include "window/whole_character_limit.h"
 
 namespace {
 

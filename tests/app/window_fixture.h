@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "print_qstring.h"
-#include "tallymint/form1.h"
+#include "window/form1.h"
 
 class QLineEdit;
 class QProcess;

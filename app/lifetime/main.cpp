@@ -1,11 +1,11 @@
 // Tallymint: the break-even, profit and sell-price calculator for one share
 // trade.
-#include "tallymint/application.h"
-#include "tallymint/command_line.h"
-#include "tallymint/display_loss.h"
-#include "tallymint/failure_display.h"
-#include "tallymint/form1.h"
-#include "tallymint/termination.h"
+#include "lifetime/application.h"
+#include "lifetime/command_line.h"
+#include "lifetime/display_loss.h"
+#include "lifetime/failure_display.h"
+#include "lifetime/termination.h"
+#include "window/form1.h"
 
 int main(int argc, char** argv) {
   // Before the application object, which would open the display.
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     form.Present();
     // A signal and the loss of the display both end the program without
     // asking; whichever comes first saves.
-    tallymint::TerminationSignals termination([&form] { return form.SaveOnceForTheEnd(); });
-    tallymint::DisplayLossWatch displayLoss([&form] { form.SaveOnceForDisplayLoss(); });
+    tallymint::TerminationSignals termination([&form] { return form.SaveForTheEnd(); });
+    tallymint::DisplayLossWatch displayLoss([&form] { form.SaveForTheEnd(); });
     return application.exec();
   });
 }

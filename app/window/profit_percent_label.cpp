@@ -1,4 +1,4 @@
-#include "tallymint/profit_percent_label.h"
+#include "window/profit_percent_label.h"
 
 #include <QEvent>
 

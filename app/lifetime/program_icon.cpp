@@ -1,4 +1,4 @@
-#include "tallymint/program_icon.h"
+#include "lifetime/program_icon.h"
 
 #include <QPainter>
 #include <QPixmap>

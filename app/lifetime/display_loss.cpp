@@ -1,4 +1,4 @@
-#include "tallymint/display_loss.h"
+#include "lifetime/display_loss.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "tallymint/field_saver.h"
+#include "lifetime/field_saver.h"
 
 #include <QSessionManager>
 #include <cstdlib>
 
-#include "tallymint/failure_display.h"
+#include "lifetime/failure_display.h"
 
 namespace tallymint {
 

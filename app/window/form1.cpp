@@ -1,4 +1,4 @@
-#include "tallymint/form1.h"
+#include "window/form1.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -10,18 +10,17 @@
 #include <QScopedValueRollback>
 #include <QSessionManager>
 
-#include "tallymint/application.h"
-#include "tallymint/command_keys.h"
-#include "tallymint/failure_display.h"
-#include "tallymint/profit_percent_label.h"
-#include "tallymint/readable_colours.h"
+#include "lifetime/application.h"
+#include "lifetime/failure_display.h"
 #include "tallymint/settings_file.h"
-#include "tallymint/tick_panel.h"
 #include "tallymint/trade.h"
-#include "tallymint/whole_character_limit.h"
-#include "tallymint/window_frame.h"
-#include "tallymint/window_placement.h"
-#include "ui_form1.h"
+#include "window/command_keys.h"
+#include "window/profit_percent_label.h"
+#include "window/readable_colours.h"
+#include "window/tick_panel.h"
+#include "window/whole_character_limit.h"
+#include "window/window_frame.h"
+#include "window/window_placement.h"
 
 QByteArray SettingsFileName;
 QByteArray ExeExtension;
@@ -122,16 +121,14 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
 
 TForm1::TForm1(QByteArray executablePath)
     : executablePath_(std::move(executablePath)),
-      ui_(std::make_unique<Ui::TForm1>()),
       fields_(std::make_unique<EditFields>(*this)),
       saver_(&WriteSettings) {
   Form1 = this;
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setFont(WindowFont());
-  ui_->setupUi(this);
+  setupUi(this);
   clientSize_ = size();
-  ReachControls();
   FitCaptions();
   FindFieldEdits();
   PrepareEdits();
@@ -150,59 +147,6 @@ TForm1::TForm1(QByteArray executablePath)
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
-}
-
-// The form builds the controls; the members name them as the handlers and
-// the tests know them.
-void TForm1::ReachControls() {
-  const Ui::TForm1& ui = *ui_;
-  GroupBox1 = ui.GroupBox1;
-  Label1 = ui.Label1;
-  Label2 = ui.Label2;
-  Label3 = ui.Label3;
-  Label4 = ui.Label4;
-  Label5 = ui.Label5;
-  EditBuyUnit = ui.EditBuyUnit;
-  EditBuyPrice = ui.EditBuyPrice;
-  EditBuyCom = ui.EditBuyCom;
-  EditBuyTax = ui.EditBuyTax;
-  EditBuyTotal = ui.EditBuyTotal;
-  Label6 = ui.Label6;
-  Label7 = ui.Label7;
-  Label8 = ui.Label8;
-  Label9 = ui.Label9;
-  Label10 = ui.Label10;
-  GroupBox2 = ui.GroupBox2;
-  Label11 = ui.Label11;
-  Label12 = ui.Label12;
-  Label13 = ui.Label13;
-  Label14 = ui.Label14;
-  Label15 = ui.Label15;
-  EditSellUnit = ui.EditSellUnit;
-  EditSellPrice = ui.EditSellPrice;
-  EditSellCom = ui.EditSellCom;
-  EditSellTax = ui.EditSellTax;
-  EditSellTotal = ui.EditSellTotal;
-  Label16 = ui.Label16;
-  Label17 = ui.Label17;
-  Label18 = ui.Label18;
-  Label19 = ui.Label19;
-  Label20 = ui.Label20;
-  GroupBox3 = ui.GroupBox3;
-  ButtonFindZero = ui.ButtonFindZero;
-  ButtonFindProfit = ui.ButtonFindProfit;
-  Label21 = ui.Label21;
-  EditProfit = ui.EditProfit;
-  ButtonFindSellPrice = ui.ButtonFindSellPrice;
-  PanelTicks = ui.TickPanel;
-  GroupBoxFees = ui.GroupBoxFees;
-  LabelMinCom = ui.LabelMinCom;
-  EditMinCom = ui.EditMinCom;
-  LabelMinComUnit = ui.LabelMinComUnit;
-  LabelMarketFee = ui.LabelMarketFee;
-  EditMarketFee = ui.EditMarketFee;
-  LabelMarketFeeUnit = ui.LabelMarketFeeUnit;
-  LabelProfitPercent = ui.LabelProfitPercent;
 }
 
 // Each caption takes its text's natural size in the font it is shown in,
@@ -422,9 +366,7 @@ void TForm1::EditBuyUnitChange(QObject*) { SetTextIfDifferent(EditSellUnit, Edit
 void TForm1::EditBuyComChange(QObject*) { SetTextIfDifferent(EditSellCom, EditBuyCom->text()); }
 void TForm1::EditBuyTaxChange(QObject*) { SetTextIfDifferent(EditSellTax, EditBuyTax->text()); }
 
-int TForm1::SaveOnTermination() { return saver_.SaveForTheEnd(); }
-int TForm1::SaveOnceForTheEnd() { return saver_.SaveOnceForTheEnd(); }
-int TForm1::SaveOnceForDisplayLoss() { return saver_.SaveOnceForTheEnd(); }
+int TForm1::SaveForTheEnd() { return saver_.SaveOnceForTheEnd(); }
 
 // The toolkit's greyed text is barely legible against the background of a
 // field that takes no typing; a result out of date is greyed, yet must be

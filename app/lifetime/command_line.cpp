@@ -1,4 +1,4 @@
-#include "tallymint/command_line.h"
+#include "lifetime/command_line.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "tallymint/readable_colours.h"
+#include "window/readable_colours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tallymint/regional_separators.h"
+#include "lifetime/regional_separators.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "tallymint/whole_character_limit.h"
+#include "window/whole_character_limit.h"
 
 #include <algorithm>
 
-#include "tallymint/character_boundary.h"
 #include "tallymint/settings_file.h"
+#include "window/character_boundary.h"
 
 namespace tallymint {
 

@@ -1,11 +1,11 @@
-#include "tallymint/application.h"
+#include "lifetime/application.h"
 
 #include <QEvent>
 
-#include "tallymint/failure_display.h"
-#include "tallymint/program_icon.h"
-#include "tallymint/read_only_text.h"
-#include "tallymint/regional_separators.h"
+#include "lifetime/failure_display.h"
+#include "lifetime/program_icon.h"
+#include "lifetime/regional_separators.h"
+#include "window/read_only_text.h"
 
 namespace tallymint {
 

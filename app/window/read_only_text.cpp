@@ -1,4 +1,4 @@
-#include "tallymint/read_only_text.h"
+#include "window/read_only_text.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>

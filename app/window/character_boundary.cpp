@@ -1,4 +1,4 @@
-#include "tallymint/character_boundary.h"
+#include "window/character_boundary.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,4 +1,4 @@
-#include "tallymint/command_keys.h"
+#include "window/command_keys.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

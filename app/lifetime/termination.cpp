@@ -1,4 +1,4 @@
-#include "tallymint/termination.h"
+#include "lifetime/termination.h"
 
 #include <fcntl.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "tallymint/window_placement.h"
+#include "window/window_placement.h"
 
 #include <QEvent>
 #include <QGuiApplication>

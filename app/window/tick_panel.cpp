@@ -1,4 +1,4 @@
-#include "tallymint/tick_panel.h"
+#include "window/tick_panel.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

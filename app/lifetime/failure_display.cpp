@@ -1,4 +1,4 @@
-#include "tallymint/failure_display.h"
+#include "lifetime/failure_display.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -15,7 +15,7 @@
 #include <new>
 #include <typeinfo>
 
-#include "tallymint/character_boundary.h"
+#include "window/character_boundary.h"
 
 namespace tallymint {
 namespace {

@@ -1,4 +1,4 @@
-#include "tallymint/stale_results.h"
+#include "window/stale_results.h"
 
 #include <algorithm>
 

@@ -45,14 +45,11 @@ class FieldSaver {
   // the session from ending.
   bool AnswerSessionQuestion(QSessionManager& manager);
 
-  // For an end of the program that asks nobody: saves unless the file is
-  // current, a failure told on standard error, and gives the exit code, 0
-  // or 1.
-  int SaveForTheEnd();
-
-  // The same, once for all such ends, on any thread: the first call saves;
-  // a later call saves nothing and gives the first one's code, after waiting
-  // for that save to finish. A call from within that save returns at once.
+  // For an end of the program that asks nobody, once for all such ends, on
+  // any thread: the first call saves unless the file is current, a failure
+  // told on standard error, and gives the exit code, 0 or 1; a later call
+  // saves nothing and gives the first one's code, after waiting for that
+  // save to finish. A call from within that save returns at once.
   int SaveOnceForTheEnd();
 
   // Whether the file holds the texts as they stand.
@@ -60,6 +57,7 @@ class FieldSaver {
 
  private:
   bool SaveAndTell(const std::function<Report()>& howToTell);
+  int SaveForTheEnd();
 
   const Write write_;
   mutable std::mutex textsMutex_;

@@ -1,0 +1,107 @@
+// The main window: the controls of the trade, the fees and the live displays,
+// laid out by its form (form1.ui); its handlers, and the field access through
+// which the trade engine reads and writes its edits.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "lifetime/field_saver.h"
+#include "tallymint/fields.h"
+#include "tallymint/settings_file.h"
+#include "ui_form1.h"
+#include "window/stale_results.h"
+
+class QLineEdit;
+class QSessionManager;
+
+// The settings file's path and the executable's extension, worked out once
+// by FormCreate and kept for the whole run; the system's bytes, as a path
+// need not be valid UTF-8.
+extern QByteArray SettingsFileName;
+extern QByteArray ExeExtension;
+
+class TForm1;
+// The one main window; refers to it from the start of its construction.
+extern TForm1* Form1;
+
+// The controls are the generated form's members, named as in form1.ui
+// (EditBuyUnit, ButtonFindZero, PanelTicks, ...), so the handlers and the
+// tests reach them by those names.
+class TForm1 : public QWidget, public Ui::TForm1 {
+  Q_OBJECT
+
+ public:
+  // Builds the window hidden and runs FormCreate inside its guard. The
+  // settings file lies beside executablePath (the system's bytes); tests
+  // pass a path of their own.
+  explicit TForm1(QByteArray executablePath = tallymint::RunningExecutablePath());
+  ~TForm1() override;
+
+  // Centres the window on the primary screen, shows and activates it, with
+  // the focus in EditBuyUnit and its whole text selected.
+  void Present();
+
+  // The save for an end of the program that asks nobody: a termination
+  // signal, or the toolkit's end when the display is gone (reported on
+  // whichever thread found the connection broken, while the GUI thread may
+  // run on). Writes the texts that the saver keeps, reading no widget; no
+  // box, a failure goes to standard error. The first end saves; a later one
+  // saves nothing and gives the first one's exit code, 0 or 1, once that
+  // save is done. Any thread.
+  int SaveForTheEnd();
+
+  // The edit that holds a field.
+  QLineEdit* FieldEdit(tallymint::Field field) const;
+
+  double BuyCostFactor() const;
+  double SellNetFactor() const;
+
+  void FormCreate(QObject* sender);
+  void FormCloseQuery(QObject* sender, bool& canClose);
+  void ButtonFindZeroClick(QObject* sender);
+  void ButtonFindProfitClick(QObject* sender);
+  void ButtonFindSellPriceClick(QObject* sender);
+  void EditBuyUnitChange(QObject* sender);
+  void EditBuyComChange(QObject* sender);
+  void EditBuyTaxChange(QObject* sender);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // Keeps the results readable when the desktop's palette changes.
+  void changeEvent(QEvent* event) override;
+
+ private:
+  class EditFields;
+
+  void FitCaptions();
+  void FindFieldEdits();
+  void PrepareEdits();
+  void AnnounceControls();
+  void AttachHandlers();
+  void AttachCommandKeys();
+  void AttachLiveDisplays();
+  void FieldChanged(tallymint::Field field, const QString& text);
+  void Mirror(tallymint::Field field);
+  void RefreshLiveDisplays(tallymint::Field field);
+  // Marks the results that are out of date, for the eye and a screen reader.
+  void ShowResultMarks();
+  void PaintResults();
+  void AnswerSessionQuestion(QSessionManager& manager);
+  static void WriteSettings(const tallymint::FieldSaver::Texts& texts);
+
+  QByteArray executablePath_;
+  // As the form lays the window out, before any scaling.
+  QSize clientSize_;
+  std::array<QLineEdit*, tallymint::kAllFields.size()> fieldEdits_{};
+  std::unique_ptr<EditFields> fields_;
+  tallymint::StaleResults staleResults_;
+  // While a command writes a field: its change is a result, not an input.
+  bool commandWriting_ = false;
+  // Set once the load is done: its texts are not out of date.
+  bool marksFollowChanges_ = false;
+  tallymint::FieldSaver saver_;
+};
