@@ -25,10 +25,10 @@ TABLE_RULE = re.compile(r"^\|?[\s:|-]+\|?$")
 CODE_SPAN = re.compile(r"`[^`]*`")
 IMAGE = re.compile(r"!\[[^\]]*\]\([^)]*\)")
 LINK = re.compile(r"\[([^\]]*)\]\(([^)\s]*)\)")
-# A sentence ends at . ! or ? (and any closing quote or bracket) followed by
-# space and then something other than a lower-case letter, so that "e.g. the"
-# and "10.00" stay inside their sentence.
-SENTENCE_END = re.compile(r"(?<=[.!?])[\"')\]]*\s+(?![a-z])")
+# A sentence ends at . ! or ? (and any closing quote, bracket or emphasis)
+# followed by space and then something other than a lower-case letter, so
+# that "e.g. the" and "10.00" stay inside their sentence.
+SENTENCE_END = re.compile(r"(?<=[.!?])[\"')\]*_]*\s+(?![a-z])")
 WORD = re.compile(r"\w", re.UNICODE)
 
 
