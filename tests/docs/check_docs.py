@@ -74,7 +74,7 @@ def plain(text):
     text = IMAGE.sub("", text)
     text = LINK.sub(r"\1", text)
     # A code span counts as one word, however many blanks it holds.
-    return CODE_SPAN.sub("code", text)
+    return CODE_SPAN.sub("Code", text)
 
 
 def long_sentences(path, lines):
