@@ -116,11 +116,12 @@ def broken_links(path, lines, source):
                 continue
             name, _, anchor = address.partition("#")
             linked = (path.parent / name).resolve() if name else path
+            where = f"{path.relative_to(source)}:{number}"
             if not linked.is_file() or source not in linked.parents:
-                yield f"{path}:{number}: no file {name}"
+                yield f"{where}: no file {name}"
             elif anchor and linked.suffix == ".md" and anchor not in anchors(
                     linked.read_text(encoding="utf-8").splitlines()):
-                yield f"{path}:{number}: no heading #{anchor} in {name or path.name}"
+                yield f"{where}: no heading #{anchor} in {name or path.name}"
 
 
 def readme_faults(path, lines):
