@@ -76,7 +76,7 @@ BENCHMARK(BM_RepaintWithLongTexts)
     ->ArgsProduct({{std::begin(kPasted), std::end(kPasted)}})
     ->Unit(benchmark::kMillisecond);
 
-// One keystroke in an input of the README's trade and the tick panel's
+// One keystroke in an input of the user's guide's trade and the tick panel's
 // update that follows it (with the layout and repaint it asks for): in the
 // sell price (range 0), and in the buy quantity (range 1), which is copied
 // to the sell side and so updates the panel twice. The same keystroke in the

@@ -24,7 +24,7 @@ class FeesWindowTest : public WindowTest {
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
-  // The trade of the README's fees example: 1,000 shares at 10.00, the
+  // The trade of the user's guide's fees example: 1,000 shares at 10.00, the
   // broker's 0.15 % with a 50-baht minimum, the exchange's 0.007 %.
   void TypeFeesExample() {
     TForm1& form = *form_;

@@ -138,9 +138,9 @@ TEST_F(TickPanelTest, AFigureTooWideIsShownWholeOrPlainlyShortenedWithItsSign) {
 }
 
 // Every line that the panel can show, but the figures, is explained in
-// the README's table; the line for a sell price that is no number once was
-// missing.
-TEST_F(TickPanelTest, TheReadmeExplainsEveryLineThePanelCanShow) {
+// the user's guide's table; the line for a sell price that is no number
+// once was missing.
+TEST_F(TickPanelTest, TheUserGuideExplainsEveryLineThePanelCanShow) {
   TForm1& form = Open();
   EnterOrdinaryTrade();
   QStringList lines;
@@ -160,9 +160,9 @@ TEST_F(TickPanelTest, TheReadmeExplainsEveryLineThePanelCanShow) {
   }
   lines.removeDuplicates();
   ASSERT_EQ(lines.size(), 8) << lines.join(u'|').toStdString();
-  QFile readme(QStringLiteral(TALLYMINT_README));
-  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-  const QString text = QString::fromUtf8(readme.readAll());
+  QFile guide(QStringLiteral(TALLYMINT_USER_GUIDE));
+  ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(guide.readAll());
   const qsizetype table = text.indexOf(QStringLiteral("| What it shows | Meaning |"));
   ASSERT_GE(table, 0);
   // The first cell of each row.

@@ -2,7 +2,7 @@
 // three commands, against a model in exact fractions written from the
 // charges as brokers state them, sharing nothing with the engine: on trades
 // on both sides of the value where the commission at the rate reaches the
-// minimum, the worked example of the README, the fault policy and the read
+// minimum, the worked example of the user's guide, the fault policy and the read
 // order of the two fields.
 #include <cstdint>
 #include <cstdlib>
@@ -245,7 +245,7 @@ TEST_F(CalcTest, UnusualSchedulesAgreeWithTheExactModel) {
     CheckAgainstTheModel(c);
 }
 
-// The worked example of the README, in exact fractions worked out by hand:
+// The worked example of the user's guide, in exact fractions worked out by hand:
 // 1,000 bought at 10.00, commission 0.15 % and VAT 7 % on both sides,
 // exchange fees 0.007 %.
 TEST_F(CalcTest, WorkedExampleOfTheFees) {

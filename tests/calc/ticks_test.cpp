@@ -14,8 +14,8 @@ namespace {
 
 using F = Field;
 
-// The README's trade: buy 1,000 at 10.00 with 0.2 % commission and 7 % VAT.
-Texts ReadmeTrade(const std::string& sellPrice) {
+// The user's guide's trade: buy 1,000 at 10.00 with 0.2 % commission and 7 % VAT.
+Texts GuideTrade(const std::string& sellPrice) {
   return {{F::BuyUnit, "1000"},      {F::BuyPrice, "10.00"}, {F::BuyCom, "0.2"},
           {F::BuyTax, "7"},          {F::BuyTotal, ""},      {F::SellUnit, "1000"},
           {F::SellPrice, sellPrice}, {F::SellCom, "0.2"},    {F::SellTax, "7"},
@@ -23,7 +23,7 @@ Texts ReadmeTrade(const std::string& sellPrice) {
 }
 
 std::optional<SellPriceTicks> TicksAt(const std::string& sellPrice) {
-  const MemoryFields fields(ReadmeTrade(sellPrice));
+  const MemoryFields fields(GuideTrade(sellPrice));
   return TicksOfSellPrice(fields);
 }
 
@@ -137,7 +137,7 @@ TEST_F(CalcTest, NoTicksForATextThatIsNoPriceServed) {
 // The worked example: after break-even the price is off the tick, and the
 // ladder carries the profit that the profit command gives at each rung.
 TEST_F(CalcTest, LadderProfitsOfTheWorkedExample) {
-  MemoryFields fields(ReadmeTrade("0"));
+  MemoryFields fields(GuideTrade("0"));
   FindZero(fields);
   ASSERT_EQ(fields.Get(F::SellPrice), "10.0428917884272");
   fields.ClearLog();
@@ -188,7 +188,7 @@ void ExpectLadderProfitsAsTheProfitCommand(const Texts& trade) {
 
 TEST_F(CalcTest, LadderProfitsAreWhatTheProfitCommandWrites) {
   const auto trade = [](Texts changes) {
-    Texts t = ReadmeTrade("10.0428917884272");
+    Texts t = GuideTrade("10.0428917884272");
     for (const auto& [field, text] : changes) t[field] = text;
     return t;
   };
@@ -235,7 +235,7 @@ TEST_F(CalcTest, SweepOfPricesAndTrades) {
     const std::int64_t cents = satang(random);
     std::string price = std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
                         std::to_string(cents % 10) + tails[i % 5];
-    Texts trade = ReadmeTrade(price);
+    Texts trade = GuideTrade(price);
     trade[F::BuyUnit] = std::to_string(quantity(random));
     trade[F::SellUnit] = std::to_string(quantity(random));
     trade[F::BuyPrice] = std::to_string(cents / 100) + ".5";

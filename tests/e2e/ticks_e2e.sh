@@ -102,7 +102,7 @@ expect_keys() {
 expect_keys
 
 echo "== a 50-baht minimum and the exchange's 0.007 %: the sale at 10.10 loses"
-# The trade of the README's fees example, typed from EditBuyUnit on; the
+# The trade of the user's guide's fees example, typed from EditBuyUnit on; the
 # fees follow the profit in the tab order.
 start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 type_field 1000   # EditBuyUnit

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package that CPack builds from this build tree: exactly the
-# program, its desktop entry, icons, metainfo, manual page, changelog, README
-# and licence, owned by root with the usual modes; dependencies found from the
-# program's libraries plus the Thai font; the maintainer from the build's
-# contact address; the licence's terms those of LICENSE.
+# program, its desktop entry, icons, metainfo, manual page, changelog, README,
+# user's guide and licence, owned by root with the usual modes; dependencies
+# found from the program's libraries plus the Thai font; the maintainer from
+# the build's contact address; the licence's terms those of LICENSE.
 #   debian_package.sh PACKAGE_DIR APP_ID VERSION CONTACT LICENSE HOMEPAGE
 set -euo pipefail
 packages="$1"
@@ -30,6 +30,7 @@ want_files="/usr/bin/tallymint
 /usr/share/doc/tallymint/README.md.gz
 /usr/share/doc/tallymint/changelog.gz
 /usr/share/doc/tallymint/copyright
+/usr/share/doc/tallymint/user-guide.md.gz
 /usr/share/icons/hicolor/48x48/apps/$app_id.png
 /usr/share/icons/hicolor/scalable/apps/$app_id.svg
 /usr/share/man/man1/tallymint.1.gz
@@ -37,7 +38,7 @@ want_files="/usr/bin/tallymint
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' <<<"$listing" | sort)
 if [[ "$files" == "$want_files" ]]; then
-  pass "exactly the program, desktop entry, icons, metainfo, manual page, changelog, README and licence"
+  pass "exactly the program, desktop entry, icons, metainfo, manual page, changelog, README, user's guide and licence"
 else
   fail "files differ from what is expected:"
   diff <(echo "$want_files") <(echo "$files") || true

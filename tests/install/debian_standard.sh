@@ -74,11 +74,12 @@ unfortified=$(grep '"command":' "$build/compile_commands.json" | awk '
   }')
 [[ -z "$unfortified" ]] && pass "every source compiled with _FORTIFY_SOURCE and optimisation" ||
   fail "compiled without _FORTIFY_SOURCE or without optimisation: $unfortified"
-# Debian's own checker finds everything but two lines that the README
-# explains: fortification (nothing to fortify) and control-flow integrity,
-# whose marker the linker rightly leaves out because Debian 12's C start-up
-# files are built without it. So the flags are checked in every compile
-# command, and the program's own code carries the branch-target marks.
+# Debian's own checker finds everything but two lines that the developer's
+# guide (docs/development.md) explains: fortification (nothing to fortify)
+# and control-flow integrity, whose marker the linker rightly leaves out
+# because Debian 12's C start-up files are built without it. So the flags
+# are checked in every compile command, and the program's own code carries
+# the branch-target marks.
 if hardening-check --nofortify --nocfprotection "$exe" >"$work/hardening.log" 2>&1; then
   pass "hardening-check: nothing missing but fortification and the control-flow marker"
 else
