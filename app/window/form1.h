@@ -12,8 +12,8 @@
 #include "lifetime/field_saver.h"
 #include "tallymint/fields.h"
 #include "tallymint/settings_file.h"
+#include "tallymint/stale_results.h"
 #include "ui_form1.h"
-#include "window/stale_results.h"
 
 class QLineEdit;
 class QSessionManager;

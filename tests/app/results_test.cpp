@@ -13,8 +13,8 @@
 #include <map>
 #include <memory>
 
+#include "tallymint/stale_results.h"
 #include "window/readable_colours.h"
-#include "window/stale_results.h"
 #include "window_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "window/stale_results.h"
+#include "tallymint/stale_results.h"
 
 #include <algorithm>
 
