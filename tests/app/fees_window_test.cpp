@@ -187,7 +187,8 @@ TEST_F(FeesWindowTest, AWantedProfitTypedAsAPercentage) {
     EXPECT_EQ(Percent(), QStringLiteral("–"));
     const auto boxes = AnswerBoxes([&] { QTest::keyClick(form.EditProfit, Qt::Key_Return); });
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, u'\'' + bad + QStringLiteral("' is not a valid floating point value."));
+    EXPECT_EQ(boxes[0].text,
+              u'\'' + bad + QStringLiteral("' is not a valid floating point value."));
   }
 }
 

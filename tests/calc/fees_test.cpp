@@ -334,11 +334,10 @@ TEST_F(CalcTest, AWantedLossWithinTheMinimumSellsAtAPositivePrice) {
   // A buy total exact in binary (10,053.50), so that the proceeds are exact:
   // 0, then losses of 46.5 and 53.3 within the minimum's 53.5, then 146.5
   // beyond it.
-  for (const auto& [wanted, expected] :
-       {std::pair<const char*, Fraction>{"-10053.5", Fraction(0)},
-        {"-10100", Exact(7, 1000)},
-        {"-10106.8", Exact(2, 10000)},
-        {"-10200", Exact(-146500, 998395)}}) {
+  for (const auto& [wanted, expected] : {std::pair<const char*, Fraction>{"-10053.5", Fraction(0)},
+                                         {"-10100", Exact(7, 1000)},
+                                         {"-10106.8", Exact(2, 10000)},
+                                         {"-10200", Exact(-146500, 998395)}}) {
     SCOPED_TRACE(wanted);
     MemoryFields f = FieldsOf({{"1000", "10.00", "0", wanted}, "0.15", "50", "0"});
     FindSellPrice(f);

@@ -79,30 +79,15 @@ TEST_F(CalcTest, AWantedProfitIsANumberOrAPercentage) {
     Extended percent;  // of a percentage; a number is compared with ParseNumber's reading
   };
   const Row rows[] = {
-      {"500", true, false, 0},
-      {" -1000 ", true, false, 0},
-      {"+2.5e1", true, false, 0},
-      {"456.13", true, false, 0},
-      {"5%", true, true, 5},
-      {"5 %", true, true, 5},
-      {" 5% ", true, true, 5},
-      {"  +5  %  ", true, true, 5},
-      {"-3%", true, true, -3},
-      {"0.5%", true, true, 0.5L},
-      {".%", true, true, 0},
-      {"1e2%", true, true, 100},
-      {"%", false, false, 0},
-      {" % ", false, false, 0},
-      {"5%%", false, false, 0},
-      {"abc%", false, false, 0},
-      {"5 % 3", false, false, 0},
-      {"%5", false, false, 0},
+      {"500", true, false, 0},    {" -1000 ", true, false, 0},  {"+2.5e1", true, false, 0},
+      {"456.13", true, false, 0}, {"5%", true, true, 5},        {"5 %", true, true, 5},
+      {" 5% ", true, true, 5},    {"  +5  %  ", true, true, 5}, {"-3%", true, true, -3},
+      {"0.5%", true, true, 0.5L}, {".%", true, true, 0},        {"1e2%", true, true, 100},
+      {"%", false, false, 0},     {" % ", false, false, 0},     {"5%%", false, false, 0},
+      {"abc%", false, false, 0},  {"5 % 3", false, false, 0},   {"%5", false, false, 0},
       {"5,5%", false, false, 0},  // a comma is no decimal separator here
-      {"1,000", false, false, 0},
-      {"- 5%", false, false, 0},
-      {"5\t%", false, false, 0},
-      {"", false, false, 0},
-      {"1E5000%", false, false, 0},
+      {"1,000", false, false, 0}, {"- 5%", false, false, 0},    {"5\t%", false, false, 0},
+      {"", false, false, 0},      {"1E5000%", false, false, 0},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
