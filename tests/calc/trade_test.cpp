@@ -389,6 +389,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{F::BuyTotal, "10,021.40"},
                      {F::SellPrice, "10.5450363778486"},
                      {F::SellTotal, "10,522.47"}}},
+        // A percentage of nothing bought is nothing: the price 0.
+        CommandCase{"ProfitPercentOfNothing",
+                    &kFindSellPrice,
+                    {{F::BuyUnit, "0"}, {F::Profit, "5%"}},
+                    {{F::BuyTotal, "0.00"}, {F::SellPrice, "0"}, {F::SellTotal, "0.00"}}},
         CommandCase{"ProfitPercentTwice",
                     &kFindSellPrice,
                     {{F::Profit, "5%%"}},
