@@ -66,6 +66,17 @@ void Announce(QLineEdit* edit, const QLabel* unit) {
 // result that no longer matches the fields it was worked out from.
 const QString kStaleMark = QStringLiteral("ไม่ตรงกับข้อมูลล่าสุด — กดคำนวณอีกครั้ง");
 
+// The profit field's unit: a wanted profit is typed in baht, or as a
+// percentage of the buy total.
+const QString kProfitUnit = QStringLiteral("บาท หรือร้อยละของรายจ่าย เช่น 5%");
+
+// The tooltip of a field: the mark while it is out of date, else what the
+// field takes where its caption does not say it all.
+QString ToolTipOf(Field field, bool stale) {
+  if (stale) return kStaleMark;
+  return field == Field::Profit ? kProfitUnit : QString();
+}
+
 // A result's colours: a total has the background of a field that takes no
 // typing, as it had when it was a disabled edit; a result out of date has
 // greyed text, still readable on its background. Set whole each time, so
@@ -107,11 +118,14 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
     return form_.FieldEdit(field)->text().toStdString();
   }
   void WriteField(Field field, const std::string& text) override {
+    QLineEdit* edit = form_.FieldEdit(field);
+    const QString newText = QString::fromStdString(text);
+    const bool changed = edit->text() != newText;
     {
       const QScopedValueRollback writing(form_.commandWriting_, true);
-      SetTextIfDifferent(form_.FieldEdit(field), QString::fromStdString(text));
+      SetTextIfDifferent(edit, newText);
     }
-    form_.staleResults_.Written(field);
+    form_.staleResults_.Written(field, changed);
     form_.ShowResultMarks();
   }
 
@@ -193,6 +207,8 @@ void TForm1::AnnounceControls() {
   Announce(EditSellTax, Label19);
   Announce(EditSellTotal, Label20);
   Announce(EditProfit, Label21);
+  EditProfit->setAccessibleDescription(kProfitUnit);
+  EditProfit->setToolTip(ToolTipOf(Field::Profit, false));
   Announce(EditMinCom, LabelMinComUnit);
   Announce(EditMarketFee, LabelMarketFeeUnit);
 }
@@ -292,10 +308,10 @@ void TForm1::ShowResultMarks() {
   for (const Field field : tallymint::kAllFields) {
     QLineEdit* edit = FieldEdit(field);
     const bool stale = staleResults_.IsStale(field);
-    const bool marked = !edit->toolTip().isEmpty();
+    const bool marked = edit->toolTip() == kStaleMark;
     if (marked == stale) continue;
     edit->setPalette(ResultColours(palette(), *edit, stale));
-    edit->setToolTip(stale ? kStaleMark : QString());
+    edit->setToolTip(ToolTipOf(field, stale));
     edit->setAccessibleDescription(DescriptionMarked(edit->accessibleDescription(), stale));
   }
 }

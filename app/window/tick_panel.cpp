@@ -54,24 +54,34 @@ bool RoundDigits(QString& digits, qsizetype count) {
   return up;
 }
 
-// A figure of two or more whole digits in exponent form with `count`
-// significant digits, rounded, its sign and decimal separator kept:
-// "-1.53e17" for "-153270352358977168.00" and 3. Empty for anything else.
+// A figure in exponent form with `count` significant digits, rounded, its
+// sign and decimal separator kept: "-1.53e17" for "-153270352358977168.00"
+// and 3, "-2.47e20" for "-2.46913578024690369E20" and 3. A figure already in
+// exponent form keeps its exponent; one in fixed form needs two or more
+// whole digits to come out shorter. Empty for anything else.
 QString ExponentForm(const QString& figure, int count) {
   const bool negative = figure.startsWith(u'-');
-  const QString body = figure.sliced(negative ? 1 : 0);
+  QString body = figure.sliced(negative ? 1 : 0);
+  qsizetype written = 0;
+  const qsizetype mark = body.indexOf(u'E');
+  if (mark >= 0) {
+    bool read = false;
+    written = body.sliced(mark + 1).toLongLong(&read);
+    if (!read) return {};
+    body.truncate(mark);
+  }
   qsizetype whole = 0;
   while (whole < body.size() && body[whole].isDigit()) ++whole;
-  if (whole < 2 || body.front() == u'0') return {};
+  if (whole < (mark >= 0 ? 1 : 2) || body.front() == u'0') return {};
   const QString fraction = whole < body.size() ? body.sliced(whole + 1) : QString();
   const QChar separator = whole < body.size() ? body[whole] : QChar(u'.');
   if (!std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c.isDigit(); }))
     return {};
   QString digits = body.first(whole) + fraction;
-  const qsizetype exponent = whole - 1 + (RoundDigits(digits, count) ? 1 : 0);
+  const qsizetype exponent = written + whole - 1 + (RoundDigits(digits, count) ? 1 : 0);
   QString shown = negative ? QStringLiteral("-") : QString();
   shown += digits.front();
-  if (count > 1) shown += separator + digits.sliced(1);
+  if (digits.size() > 1) shown += separator + digits.sliced(1);
   return shown + u'e' + QString::number(exponent);
 }
 

@@ -1,5 +1,7 @@
 #include "tallymint/percentage.h"
 
+#include <cmath>
+
 #include "number_text.h"
 #include "tallymint/number.h"
 #include "tallymint/text.h"
@@ -16,13 +18,35 @@ std::string Ungrouped(std::string_view grouped) {
   return text;
 }
 
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (text.ends_with(' ')) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
+
+WantedProfit ParseWantedProfit(std::string_view text) {
+  std::string_view number = WithoutTrailingBlanks(text);
+  if (!number.ends_with('%')) return {ParseNumber(text), false};
+  number.remove_suffix(1);
+  try {
+    return {ParseNumber(number), true};
+  } catch (const EConvertError&) {
+    // The message names the whole text, which, ending in "%", is no number.
+    ParseNumber(text);
+    throw;
+  }
+}
 
 std::string ProfitPercentText(std::string_view profit, std::string_view buyTotal) {
   try {
+    const WantedProfit wanted = ParseWantedProfit(profit);
+    if (wanted.ofBuyTotal) return FormatProfit(wanted.amount) + " %";
     const Extended total = ParseNumber(Ungrouped(buyTotal));
     if (total == 0) return std::string(kNoPercentage);
-    const Extended share = Mul(Div(ParseNumber(profit), total), 100);
+    // Of what the purchase cost, a sum that a negative quantity makes
+    // negative: the profit's sign alone says gain or loss.
+    const Extended share = Mul(Div(wanted.amount, std::fabs(total)), 100);
     return FormatProfit(share) + " %";
   } catch (const Failure&) {
     return std::string(kNoPercentage);

@@ -69,7 +69,7 @@ void StaleResults::CommandDone() {
   writtenInRun_.reset();
 }
 
-void StaleResults::Written(Field field) {
+void StaleResults::Written(Field field, bool newText) {
   const std::size_t index = Index(field);
   for (std::size_t earlier = 0; earlier < kAllFields.size(); ++earlier) {
     if (writtenInRun_.test(earlier)) sources_[earlier].reset(index);
@@ -77,6 +77,10 @@ void StaleResults::Written(Field field) {
   sources_[index] = AllWorkedOutFrom(field);
   writtenInRun_.set(index);
   result_.set(index);
+  // Set while the walk runs, so that it does not come back to the field
+  // through a result worked out from it.
+  stale_.set(index);
+  if (newText) MarkWorkedOutFrom(field);
   stale_.reset(index);
 }
 

@@ -1,5 +1,6 @@
 #include "tallymint/trade.h"
 
+#include "tallymint/percentage.h"
 #include "tallymint/text.h"
 
 namespace tallymint {
@@ -93,6 +94,25 @@ double WriteTotal(FieldAccess& fields, const Side& side) {
   return held;
 }
 
+// The sale's value on the minimum's line: what is left of the target once
+// the minimum and its VAT are paid, over what the exchange's fees leave.
+Extended MinimumLineValue(const Charges& charges, Extended target) {
+  const Extended fixedCharge = Mul(charges.minimum, charges.vat);
+  return Div(Add(target, fixedCharge), Sub(1, Mul(charges.exchange, charges.vat)));
+}
+
+// A wanted loss smaller than the minimum and its VAT: a sale of some small
+// positive value nets it, on the minimum's line, where the rate's line
+// answers with a negative value. A sale of no value pays no minimum, so
+// proceeds of exactly 0 keep the value 0, and a loss that even the smallest
+// sale cannot reach keeps the rate's line.
+bool IsLossWithinMinimum(const Charges& charges, Extended target, Extended atRate) {
+  if (charges.minimum <= 0 || atRate > 0 || !(target < 0)) return false;
+  const Extended left = Sub(1, Mul(charges.exchange, charges.vat));
+  if (!(left > 0) || !(Add(target, Mul(charges.minimum, charges.vat)) > 0)) return false;
+  return Mul(MinimumLineValue(charges, target), charges.commission) < charges.minimum;
+}
+
 // The sale's value whose total, after charges, is the target. That total
 // rises in a straight line on each side of the value at which the
 // commission at the rate reaches the minimum: the rate's line holds unless
@@ -102,9 +122,8 @@ Extended SaleValueFor(const Charges& charges, Extended target) {
   const Extended atRate = Div(target, Sub(1, rateShare));
   const bool belowMinimum =
       charges.minimum > 0 && atRate > 0 && Mul(atRate, charges.commission) < charges.minimum;
-  if (!belowMinimum) return atRate;
-  const Extended fixedCharge = Mul(charges.minimum, charges.vat);
-  return Div(Add(target, fixedCharge), Sub(1, Mul(charges.exchange, charges.vat)));
+  if (!belowMinimum && !IsLossWithinMinimum(charges, target, atRate)) return atRate;
+  return MinimumLineValue(charges, target);
 }
 
 // Writes the price per share at which the sale nets the given proceeds.
@@ -146,7 +165,9 @@ void FindProfit(FieldAccess& fields) {
 
 void FindSellPrice(FieldAccess& fields) {
   const double buyTotal = WriteTotal(fields, kBuy);
-  const Extended wantedProfit = ReadNumber(fields, Field::Profit);
+  const WantedProfit wanted = ParseWantedProfit(fields.ReadField(Field::Profit));
+  const Extended wantedProfit =
+      wanted.ofBuyTotal ? Mul(buyTotal, Div(wanted.amount, 100)) : wanted.amount;
   WriteSellPriceFor(fields, Add(wantedProfit, buyTotal));
   WriteTotal(fields, kSell);
 }

@@ -147,6 +147,51 @@ TEST_F(FeesWindowTest, ThePercentageFollowsTheProfitAndTheBuyTotalOnShow) {
   EXPECT_EQ(form.LabelProfitPercent->accessibleDescription(), Percent());
 }
 
+// A wanted profit typed as a percentage of the buy total, by keys alone:
+// Return in the profit field, then F7 after a change, then a text that is
+// no percentage. The figures are worked out in the engine's tests: 5 % of
+// 10,054.249 wants a price near 10.611256, whose first tick is 10.70; -3 %
+// one near 9.806856, whose first tick is 9.85.
+TEST_F(FeesWindowTest, AWantedProfitTypedAsAPercentage) {
+  TForm1& form = Open();
+  TypeFeesExample();
+  const QString unit = QStringLiteral("บาท หรือร้อยละของรายจ่าย เช่น 5%");
+  EXPECT_EQ(form.EditProfit->toolTip(), unit);
+  EXPECT_EQ(form.EditProfit->accessibleDescription(), unit);
+
+  Type(form.EditProfit, QStringLiteral("5%"));
+  EXPECT_EQ(Percent(), QStringLiteral("5.00 %")) << "the percentage typed";
+  QTest::keyClick(form.EditProfit, Qt::Key_Return);
+  EXPECT_EQ(form.EditBuyTotal->text(), QStringLiteral("10,054.25"));
+  EXPECT_TRUE(form.EditSellPrice->text().startsWith(QStringLiteral("10.611256")))
+      << form.EditSellPrice->text().toStdString();
+  EXPECT_EQ(form.EditProfit->text(), QStringLiteral("5%")) << "kept for the next run";
+  EXPECT_EQ(Percent(), QStringLiteral("5.00 %"));
+  EXPECT_TRUE(Rung(0).startsWith(QStringLiteral("10.70 "))) << Rung(0).toStdString();
+
+  Type(form.EditProfit, QStringLiteral("-3 %"));
+  EXPECT_EQ(Percent(), QStringLiteral("-3.00 %"));
+  QTest::keyClick(form.EditProfit, Qt::Key_F7);
+  EXPECT_TRUE(form.EditSellPrice->text().startsWith(QStringLiteral("9.806856")))
+      << form.EditSellPrice->text().toStdString();
+  EXPECT_TRUE(Rung(0).startsWith(QStringLiteral("9.85 "))) << Rung(0).toStdString();
+
+  // The profit command writes a baht profit over the percentage: 3 % of
+  // 10,054.249 is 301.62747.
+  QTest::keyClick(form.EditProfit, Qt::Key_F6);
+  EXPECT_EQ(form.EditProfit->text(), QStringLiteral("-301.63"));
+  EXPECT_EQ(Percent(), QStringLiteral("-3.00 %"));
+
+  for (const QString& bad : {QStringLiteral("5%%"), QStringLiteral("abc%")}) {
+    Type(form.EditProfit, bad);
+    EXPECT_EQ(Percent(), QStringLiteral("–"));
+    const auto boxes = AnswerBoxes([&] { QTest::keyClick(form.EditProfit, Qt::Key_Return); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              u'\'' + bad + QStringLiteral("' is not a valid floating point value."));
+  }
+}
+
 // Under a decimal comma the figure takes the comma, and the grouped total
 // is read without its thousands separators.
 TEST_F(FeesWindowTest, ThePercentageUsesTheCurrentSeparators) {

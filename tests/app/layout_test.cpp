@@ -450,7 +450,8 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
       {form.EditSellCom, sell + kCommission, kPercent},
       {form.EditSellTax, sell + kVat, kPercent},
       {form.EditSellTotal, sell + QStringLiteral("รวมรายรับ"), kBaht},
-      {form.EditProfit, QStringLiteral("กำไร"), kBaht},
+      // A wanted profit is typed in baht or as a percentage of the buy total.
+      {form.EditProfit, QStringLiteral("กำไร"), QStringLiteral("บาท หรือร้อยละของรายจ่าย เช่น 5%")},
       {form.EditMinCom, QStringLiteral("ค่าธรรมเนียม ขั้นต่ำต่อวัน"), kBaht},
       {form.EditMarketFee, QStringLiteral("ค่าธรรมเนียม ตลาดหลักทรัพย์"), kPercent},
       {form.LabelProfitPercent, QStringLiteral("กำไรคิดเป็นร้อยละของรายจ่าย"), QStringLiteral("–")},

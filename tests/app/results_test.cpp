@@ -126,6 +126,19 @@ TEST(StaleResultsRule, AFailedCommandUnmarksOnlyWhatItWrote) {
   EXPECT_EQ(Stale(results), (QStringList{"EditSellPrice", "EditSellTotal", "EditProfit"}));
 }
 
+// A failed run that wrote a new text marks what was worked out from the old
+// one; the same text again marks nothing.
+TEST(StaleResultsRule, AFailedCommandMarksWhatCameFromANewTextItWrote) {
+  StaleResults results;
+  RunCommand(results, kProfitWrites);
+  results.CommandBegins();
+  results.Written(Field::BuyTotal, false);
+  EXPECT_EQ(Stale(results), QStringList{});
+  results.Written(Field::SellPrice);
+  EXPECT_EQ(Stale(results), (QStringList{"EditSellTotal", "EditProfit"}));
+  EXPECT_FALSE(results.IsStale(Field::SellPrice)) << "just written";
+}
+
 TEST(StaleResultsRule, TypingIntoAResultMakesItAnInputThatIsNeverMarked) {
   StaleResults results;
   RunCommand(results, kBreakEvenWrites);
@@ -199,6 +212,29 @@ TEST_F(ResultsTest, AFailedCommandLeavesMarkedWhatItDidNotWrite) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(form.EditBuyTotal->text(), QStringLiteral("11,023.54"));
   EXPECT_EQ(Marked(), (QStringList{"EditSellPrice", "EditSellTotal", "EditProfit"}));
+}
+
+// The profit at a typed sell price, then a break-even whose price is
+// written but whose sale overflows: the sale and the profit still on show
+// came from the old price.
+TEST_F(ResultsTest, AFailedCommandMarksWhatCameFromThePriceItWrote) {
+  TForm1& form = OpenAfterBreakEven();
+  form.EditBuyUnit->setText(QStringLiteral("1"));
+  form.EditBuyPrice->setText(QStringLiteral("1.79769313486231571E308"));  // the largest double
+  form.EditBuyCom->setText(QStringLiteral("0"));
+  form.EditSellPrice->setText(QStringLiteral("10"));
+  QTest::keyClick(form.EditSellPrice, Qt::Key_F6);
+  ASSERT_EQ(form.EditSellTotal->text(), QStringLiteral("10.00"));
+  ASSERT_EQ(Marked(), QStringList{});
+  const auto boxes = AnswerBoxes([&] { QTest::keyClick(form.EditSellPrice, Qt::Key_F5); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Floating point overflow."));
+  EXPECT_EQ(form.EditSellPrice->text(), QStringLiteral("1.79769313486232E308"));
+  EXPECT_EQ(form.EditSellTotal->text(), QStringLiteral("10.00"));
+  EXPECT_EQ(Marked(), (QStringList{"EditSellTotal", "EditProfit"}));
+  EXPECT_NE(form.EditSellTotal->palette().color(QPalette::Active, QPalette::Text),
+            form.EditBuyTotal->palette().color(QPalette::Active, QPalette::Text))
+      << "greyed";
 }
 
 TEST_F(ResultsTest, TheMarkedTextsAreSavedAsTheyStand) {

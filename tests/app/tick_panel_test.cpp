@@ -95,6 +95,10 @@ TEST_F(TickPanelTest, AFigureTooWideIsShownWholeOrPlainlyShortenedWithItsSign) {
       {"1", "2234567.89", true},
       {"123456789012", "2234567.89", true},
       {"123456789012", "1", false},
+      // Profits of 10^18 and more, which the profit's format writes in
+      // exponent form: shortened, they keep their exponent.
+      {"123456789012", "2000000000", true},
+      {"1234567890123", "1", false},
   };
   const QFont usual = Panel().font();
   for (const Case& c : cases) {

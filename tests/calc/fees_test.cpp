@@ -6,6 +6,7 @@
 // order of the two fields.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,15 +65,22 @@ Fraction BuyTotal(const Schedule& s, const Fraction& value) { return value + Cha
 Fraction SaleTotal(const Schedule& s, const Fraction& value) { return value - ChargesOn(s, value); }
 
 // The sale's value whose total is the target: on the rate's line where that
-// value pays at least the minimum, else on the minimum's line. The caller
-// checks that the value found does give the target.
+// value pays at least the minimum, else on the minimum's line. A wanted
+// loss smaller than the minimum and its VAT is netted by a small sale on the
+// minimum's line; a larger one, or none, by no positive value, and the
+// rate's line answers. The caller checks that the value found does give the
+// target.
 Fraction SaleValueFor(const Schedule& s, const Fraction& target) {
   const Fraction vat = Fraction(1) + s.vatPercent / 100;
   const Fraction atRate =
       target / (Fraction(1) - (s.commissionPercent + s.exchangePercent) / 100 * vat);
-  if (s.minimum <= 0 || atRate <= 0 || atRate * s.commissionPercent / 100 >= s.minimum)
-    return atRate;
-  return (target + s.minimum * vat) / (Fraction(1) - s.exchangePercent / 100 * vat);
+  const Fraction onMinimum =
+      (target + s.minimum * vat) / (Fraction(1) - s.exchangePercent / 100 * vat);
+  if (s.minimum <= 0) return atRate;
+  const bool paysMinimum = onMinimum * s.commissionPercent / 100 < s.minimum;
+  if (atRate > 0 && atRate * s.commissionPercent / 100 < s.minimum) return onMinimum;
+  if (atRate <= 0 && target < 0 && onMinimum > 0 && paysMinimum) return onMinimum;
+  return atRate;
 }
 
 // A text the engine wrote, as the exact decimal it shows (thousands
@@ -218,8 +226,9 @@ const Trade kTrades[] = {
     {"123456", "24.95", "25.25", "-12345.67"},  // large, across a price band
     {"7", "1.23", "1.24", "0.01"},              // a few shares
     // A sale without value pays no minimum; a wanted loss beyond the buy
-    // total by less than the minimum and its VAT, or by more, needs a sale
-    // of negative value, which pays none either.
+    // total by less than the minimum and its VAT is netted by a small sale
+    // that pays the minimum; by more, it needs a sale of negative value,
+    // which pays none.
     {"1000", "10.00", "0", "-10074.25"},
     {"1000", "10.00", "-1.00", "-20000"},
 };
@@ -291,6 +300,88 @@ TEST_F(CalcTest, WorkedExampleOfTheFees) {
     ASSERT_TRUE(ladder.has_value());
     EXPECT_EQ(ladder->ladder[1].price, "10.10");
     EXPECT_EQ(ladder->ladder[1].profit, profit.Get(F::Profit)) << "the ladder's profit at 10.10";
+  }
+}
+
+// A wanted loss that a sale of small value nets, once it pays the minimum:
+// the profit command's answer at 0.01 asked back of the sell price command
+// gives a positive price near 0.01 (the rate's line gave about -0.0436).
+// Proceeds of exactly 0 keep the price 0, and a loss beyond the minimum and
+// its VAT keeps the rate's negative price.
+TEST_F(CalcTest, AWantedLossWithinTheMinimumSellsAtAPositivePrice) {
+  const Case example{{"1000", "10.00", "0.01", "0"}, "0.15", "50", "0.007"};
+  MemoryFields atCent = FieldsOf(example);
+  FindProfit(atCent);
+  ASSERT_EQ(atCent.Get(F::Profit), "-10097.75");
+  MemoryFields back = FieldsOf(example);
+  back.Set(F::Profit, atCent.Get(F::Profit));
+  FindSellPrice(back);
+  const Schedule s = ScheduleOf(example);
+  const Fraction target = Exact(10054249, 1000) - Decimal("10097.75");
+  // (-43.501 + 50 x 1.07) / (1 - 0.00007 x 1.07) / 1,000
+  const Fraction price = Exact(99990000, 9999251) / 1000;
+  EXPECT_EQ(Fraction(SaleValueFor(s, target) / 1000), price);
+  // The profit typed cancels most of the buy total, which is held as double
+  // before it makes the target: the price is the exact one to within that
+  // rounding, 10,054.249 x 2^-52 on the target, a thousandth of it per share.
+  const Fraction heldTotal = Exact(10054249, 1000) * Exact(1, 1L << 52) / 1000;
+  EXPECT_LE(abs(Shown(back.Get(F::SellPrice)) - price), heldTotal)
+      << back.Get(F::SellPrice) << " is not " << Approximately(price);
+  back.Set(F::Profit, "");
+  FindProfit(back);
+  EXPECT_EQ(back.Get(F::Profit), "-10097.75") << "the sale at the price found";
+
+  // A buy total exact in binary (10,053.50), so that the proceeds are exact:
+  // 0, then losses of 46.5 and 53.3 within the minimum's 53.5, then 146.5
+  // beyond it.
+  for (const auto& [wanted, expected] : {std::pair<const char*, Fraction>{"-10053.5", Fraction(0)},
+                                         {"-10100", Exact(7, 1000)},
+                                         {"-10106.8", Exact(2, 10000)},
+                                         {"-10200", Exact(-146500, 998395)}}) {
+    SCOPED_TRACE(wanted);
+    MemoryFields f = FieldsOf({{"1000", "10.00", "0", wanted}, "0.15", "50", "0"});
+    FindSellPrice(f);
+    ASSERT_EQ(f.Get(F::BuyTotal), "10,053.50");
+    if (expected == 0) {
+      EXPECT_EQ(f.Get(F::SellPrice), "0");
+    } else {
+      EXPECT_TRUE(To15Digits(f.Get(F::SellPrice), expected));
+    }
+  }
+}
+
+// The example of a wanted profit as a percentage, in exact fractions: the
+// buy total of the fees' worked example is 10,054.249, so 5 % of it is
+// 502.71245 and -3 % is -301.62747; both targets lie on the minimum's line.
+TEST_F(CalcTest, AWantedProfitAsAPercentageOfTheBuyTotal) {
+  const Fraction buyTotal = Exact(10054249, 1000);
+  const Fraction onMinimum = Exact(10000000, 9999251);  // 1 / (1 - 0.00007 x 1.07)
+  struct Row {
+    const char* typed;
+    Fraction wanted;
+    std::string firstRung;
+  };
+  const Row rows[] = {
+      {"5%", Exact(50271245, 100000), "10.70"},
+      {"-3%", Exact(-30162747, 100000), "9.85"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed);
+    const std::string_view percent(r.typed, std::strlen(r.typed) - 1);
+    EXPECT_EQ(r.wanted, buyTotal * Decimal(percent) / 100);
+    const Case c{{"1000", "10.00", "10.10", r.typed}, "0.15", "50", "0.007"};
+    const Fraction price = (buyTotal + r.wanted + Exact(535, 10)) * onMinimum / 1000;
+    EXPECT_EQ(Fraction(SaleValueFor(ScheduleOf(c), buyTotal + r.wanted) / 1000), price);
+    MemoryFields f = FieldsOf(c);
+    FindSellPrice(f);
+    EXPECT_EQ(f.Get(F::BuyTotal), "10,054.25");
+    EXPECT_TRUE(To15Digits(f.Get(F::SellPrice), price));
+    EXPECT_TRUE(ToTheSatang(f.Get(F::SellTotal), buyTotal + r.wanted))
+        << "the sale nets the purchase and the share wanted, to the satang";
+    EXPECT_EQ(f.Get(F::Profit), r.typed) << "the text typed stays, for the next run";
+    const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(f);
+    ASSERT_TRUE(ticks.has_value());
+    EXPECT_EQ(ticks->ladder[0].price, r.firstRung);
   }
 }
 

@@ -1,4 +1,5 @@
-// The profit as a percentage of the buy total, from the two texts on show.
+// The profit as a percentage of the buy total, from the two texts on show,
+// and a wanted profit typed as a percentage of it.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,16 @@ TEST_F(CalcTest, ProfitPercentOfTheBuyTotal) {
       {"1", "", kDash},
       {"1", "EditBuyTotal", kDash},
       {"1E4000", "1E-4000", kDash},  // beyond the range: no figure, no failure
+      // Of a negative total (a negative quantity) a loss is still a loss.
+      {"-953.49", "-10,021.40", "-9.51 %"},
+      {"953.49", "-10,021.40", "9.51 %"},
+      // A profit typed as a percentage is shown as typed, whatever the total.
+      {"5%", "10,054.25", "5.00 %"},
+      {" -3 % ", "10,054.25", "-3.00 %"},
+      {"5%", "0.00", "5.00 %"},
+      {"5%", "", "5.00 %"},
+      {"5%%", "10,054.25", kDash},
+      {"%", "10,054.25", kDash},
   };
   for (const PercentCase& c : cases) {
     SCOPED_TRACE(std::string(c.profit) + " of " + c.buyTotal);
@@ -45,6 +56,7 @@ TEST_F(CalcTest, ProfitPercentInOtherSeparators) {
   ASSERT_TRUE(SetSeparators({U',', U'.'}));
   EXPECT_EQ(ProfitPercentText("-8,51", "10.054,25"), "-0,08 %");
   EXPECT_EQ(ProfitPercentText("-8.51", "10.054,25"), kDash) << "a point is no decimal here";
+  EXPECT_EQ(ProfitPercentText("2,5 %", "10.054,25"), "2,50 %");
   ASSERT_TRUE(SetSeparators({U'\u066B', U'\u202F'}));
   EXPECT_EQ(ProfitPercentText("66\xD9\xAB"
                               "23",
@@ -53,6 +65,54 @@ TEST_F(CalcTest, ProfitPercentInOtherSeparators) {
                               "80"),
             "0\xD9\xAB"
             "66 %");
+}
+
+// Which texts the profit field takes: every text without a trailing "%"
+// reads exactly as a number does, and fails with the same message; a number
+// followed by "%", blanks around it allowed, is a percentage; anything else
+// ending in "%" fails with the message naming the whole text.
+TEST_F(CalcTest, AWantedProfitIsANumberOrAPercentage) {
+  struct Row {
+    const char* text;
+    bool accepted;
+    bool ofBuyTotal;
+    Extended percent;  // of a percentage; a number is compared with ParseNumber's reading
+  };
+  const Row rows[] = {
+      {"500", true, false, 0},    {" -1000 ", true, false, 0},  {"+2.5e1", true, false, 0},
+      {"456.13", true, false, 0}, {"5%", true, true, 5},        {"5 %", true, true, 5},
+      {" 5% ", true, true, 5},    {"  +5  %  ", true, true, 5}, {"-3%", true, true, -3},
+      {"0.5%", true, true, 0.5L}, {".%", true, true, 0},        {"1e2%", true, true, 100},
+      {"%", false, false, 0},     {" % ", false, false, 0},     {"5%%", false, false, 0},
+      {"abc%", false, false, 0},  {"5 % 3", false, false, 0},   {"%5", false, false, 0},
+      {"5,5%", false, false, 0},  // a comma is no decimal separator here
+      {"1,000", false, false, 0}, {"- 5%", false, false, 0},    {"5\t%", false, false, 0},
+      {"", false, false, 0},      {"1E5000%", false, false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    const std::string text = r.text;
+    const bool percentage = text.find('%') != std::string::npos;
+    if (!r.accepted) {
+      ExpectFailure([&] { ParseWantedProfit(text); }, "EConvertError", NotValid(text));
+      continue;
+    }
+    const WantedProfit wanted = ParseWantedProfit(text);
+    EXPECT_EQ(wanted.ofBuyTotal, r.ofBuyTotal);
+    const Extended expected = percentage ? r.percent : ParseNumber(text);
+    EXPECT_TRUE(SameExtended(wanted.amount, expected));
+  }
+  // A text without "%" fails exactly as ParseNumber fails on it.
+  for (const char* text : {"", " ", "abc", "1,000", "5 3", "%5", "5%3"}) {
+    ExpectFailure([&] { ParseWantedProfit(text); }, "EConvertError", NotValid(text));
+  }
+}
+
+TEST_F(CalcTest, AWantedPercentageUnderADecimalComma) {
+  ASSERT_TRUE(SetSeparators({U',', U'.'}));
+  EXPECT_TRUE(SameExtended(ParseWantedProfit("2,5 %").amount, 2.5L));
+  EXPECT_TRUE(ParseWantedProfit("2,5 %").ofBuyTotal);
+  ExpectFailure([] { ParseWantedProfit("2.5%"); }, "EConvertError", NotValid("2.5%"));
 }
 
 }  // namespace

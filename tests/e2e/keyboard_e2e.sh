@@ -6,7 +6,8 @@
 # what a screen reader reads through AT-SPI: the totals as read-only text
 # that is available, each button's key, and the mark of a result that no
 # longer matches the inputs. At the end, with the mouse, a total copied by
-# a triple click, from the primary selection.
+# a triple click, from the primary selection. Then, in a second run, a
+# wanted profit typed as a percentage, with the field's description.
 # Runs inside its own D-Bus session:
 #   dbus-run-session -- keyboard_e2e.sh PROGRAM SCREENSHOT_DIR TEST_SHIM
 source "$(dirname "$0")/lib.sh"
@@ -43,6 +44,7 @@ expect_marked() {
 
 buy_total="ซื้อ รวมรายจ่าย" sell_total="ขาย รวมรายรับ"
 sell_price="ขาย หุ้นละ" profit="กำไร"
+profit_unit="บาท หรือร้อยละของรายจ่าย เช่น 5%"
 
 echo "== the worked example, break-even by F5"
 rm -f "$ini"
@@ -73,7 +75,7 @@ xdotool type --delay 20 10.50
 sleep 0.3
 read_fields
 expect_marked "$sell_total|$profit"
-[[ "$(field_description "$profit")" == "บาท $stale_mark" ]] && pass "the profit's description" ||
+[[ "$(field_description "$profit")" == "$profit_unit $stale_mark" ]] && pass "the profit's description" ||
   fail "the profit's description: '$(field_description "$profit")'"
 screenshot keys-stale-marks
 xdotool key Return
@@ -137,4 +139,39 @@ expect_ini EditSellTotal "10,021.40"
 expect_ini EditProfit 0.00
 expect_ini EditMinCom 0
 expect_ini EditMarketFee 0
+
+echo "== a wanted profit as a percentage of the buy total, by keys alone"
+# The fees example: 10,054.249 bought; 5 % of it wants a price near
+# 10.611256 (first tick 10.70), -3 % one near 9.806856 (first tick 9.85).
+rm -f "$ini"
+start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LD_PRELOAD="$shim"
+type_field 1000     # EditBuyUnit
+type_field 10.00    # EditBuyPrice
+type_field 0.15     # EditBuyCom
+type_field 7        # EditBuyTax; on to the sell quantity
+xdotool key Tab Tab Tab Tab     # the sell price, commission, VAT, the profit
+type_field 5%       # the profit; on to the minimum
+type_field 50       # EditMinCom
+xdotool type --delay 20 0.007   # EditMarketFee
+xdotool key shift+Tab shift+Tab Return   # back to the profit: the sell price
+sleep 0.3
+read_fields
+expect_field "$buy_total" "10,054.25"
+[[ "$(field_text "$sell_price")" == 10.611256* ]] && pass "5%: the sell price $(field_text "$sell_price")" ||
+  fail "5%: the sell price '$(field_text "$sell_price")'"
+expect_field "$profit" 5%
+[[ "$(field_description "$profit")" == "$profit_unit" ]] && pass "the profit's description: $profit_unit" ||
+  fail "the profit's description: '$(field_description "$profit")'"
+screenshot keys-percent
+xdotool key ctrl+a
+xdotool type --delay 20 -- -3%
+xdotool key F7
+sleep 0.3
+read_fields
+[[ "$(field_text "$sell_price")" == 9.806856* ]] && pass "-3%: the sell price $(field_text "$sell_price")" ||
+  fail "-3%: the sell price '$(field_text "$sell_price")'"
+expect_field "$profit" -3%
+xdotool key --clearmodifiers alt+F4
+expect_exit 0 "close with Alt+F4"
+expect_ini EditProfit -3%
 finish

@@ -1,11 +1,25 @@
-// The profit as a percentage of what the purchase cost, from the two figures
-// that the window shows, so that it always agrees with them.
+// The profit as a percentage of what the purchase cost: shown from the two
+// figures that the window shows, so that it always agrees with them, and
+// typed as the profit that the sell price command is to make.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "tallymint/number.h"
+
 namespace tallymint {
+
+// A wanted profit as EditProfit holds it: baht, or, when the text ends in
+// "%" (blanks allowed around it), that percentage of the buy total.
+struct WantedProfit {
+  Extended amount = 0;  // baht, or per cent of the buy total
+  bool ofBuyTotal = false;
+};
+
+// Reads a profit text: a number, or a number followed by "%" ("5%",
+// " -3 % "). Raises EConvertError naming the whole text when it is neither.
+WantedProfit ParseWantedProfit(std::string_view text);
 
 // What a dash shows where there is no percentage.
 inline constexpr std::string_view kNoPercentage = "\u2013";
@@ -13,8 +27,9 @@ inline constexpr std::string_view kNoPercentage = "\u2013";
 // The profit text (as EditProfit holds it) as a percentage of the buy total
 // text (as EditBuyTotal holds it, grouped by the current thousands
 // separator), with two decimals like the profit and " %" after it: "0.57 %".
-// kNoPercentage where either is not a number or the total is 0. Never throws
-// a Failure.
+// A profit typed as a percentage is shown as it stands: "5.00 %". A loss
+// reads as a loss whatever the total's sign. kNoPercentage where either is
+// not a number or the total is 0. Never throws a Failure.
 std::string ProfitPercentText(std::string_view profit, std::string_view buyTotal);
 
 }  // namespace tallymint

@@ -32,8 +32,10 @@ class StaleResults {
 
   // A command wrote the field (its text may be the one it held): a result
   // that matches the fields it was worked out from. A result the same run
-  // wrote earlier was not worked out from this one.
-  void Written(Field field);
+  // wrote earlier was not worked out from this one. A new text marks what
+  // was worked out from the old one, as a change does, until the run writes
+  // it too: a run that fails before then leaves it marked.
+  void Written(Field field, bool newText = true);
 
   // A change that no command made: the field is an input from now on (a
   // total stays a result), and every result worked out from it, directly or

@@ -21,8 +21,8 @@ void FindZero(FieldAccess& fields);
 // Profit at the typed sell price: writes EditBuyTotal, EditSellTotal,
 // EditProfit.
 void FindProfit(FieldAccess& fields);
-// Sell price for the profit in EditProfit: writes EditBuyTotal,
-// EditSellPrice, EditSellTotal.
+// Sell price for the profit in EditProfit, in baht or as a percentage of the
+// buy total ("5%"): writes EditBuyTotal, EditSellPrice, EditSellTotal.
 void FindSellPrice(FieldAccess& fields);
 
 }  // namespace tallymint
