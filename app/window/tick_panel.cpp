@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "tallymint/figure_text.h"
 #include "tallymint/ticks.h"
 
 namespace tallymint {
@@ -35,56 +36,6 @@ QFont Scaled(QFont font, qreal factor) {
   return font;
 }
 
-// The most significant digits an exponent form shows.
-constexpr int kMostExponentDigits = 15;
-
-// Rounds the digit string to its first `count` digits, half up; true when
-// the rounding carried into a new leading digit ("99" to "10").
-bool RoundDigits(QString& digits, qsizetype count) {
-  const bool up = digits.size() > count && digits[count] >= u'5';
-  digits.truncate(count);
-  for (qsizetype i = count - 1; up && i >= 0; --i) {
-    if (digits[i] != u'9') {
-      digits[i] = QChar(digits[i].unicode() + 1);
-      return false;
-    }
-    digits[i] = u'0';
-  }
-  if (up) digits.prepend(u'1').chop(1);
-  return up;
-}
-
-// A figure in exponent form with `count` significant digits, rounded, its
-// sign and decimal separator kept: "-1.53e17" for "-153270352358977168.00"
-// and 3, "-2.47e20" for "-2.46913578024690369E20" and 3. A figure already in
-// exponent form keeps its exponent; one in fixed form needs two or more
-// whole digits to come out shorter. Empty for anything else.
-QString ExponentForm(const QString& figure, int count) {
-  const bool negative = figure.startsWith(u'-');
-  QString body = figure.sliced(negative ? 1 : 0);
-  qsizetype written = 0;
-  const qsizetype mark = body.indexOf(u'E');
-  if (mark >= 0) {
-    bool read = false;
-    written = body.sliced(mark + 1).toLongLong(&read);
-    if (!read) return {};
-    body.truncate(mark);
-  }
-  qsizetype whole = 0;
-  while (whole < body.size() && body[whole].isDigit()) ++whole;
-  if (whole < (mark >= 0 ? 1 : 2) || body.front() == u'0') return {};
-  const QString fraction = whole < body.size() ? body.sliced(whole + 1) : QString();
-  const QChar separator = whole < body.size() ? body[whole] : QChar(u'.');
-  if (!std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c.isDigit(); }))
-    return {};
-  QString digits = body.first(whole) + fraction;
-  const qsizetype exponent = written + whole - 1 + (RoundDigits(digits, count) ? 1 : 0);
-  QString shown = negative ? QStringLiteral("-") : QString();
-  shown += digits.front();
-  if (digits.size() > 1) shown += separator + digits.sliced(1);
-  return shown + u'e' + QString::number(exponent);
-}
-
 }  // namespace
 
 FigureLabel::Shown FigureLabel::ShownFigure() const {
@@ -97,7 +48,7 @@ FigureLabel::Shown FigureLabel::ShownFigure() const {
   }
   const QFontMetricsF metrics(shrunk);
   for (int digits = kMostExponentDigits; digits >= 1; --digits) {
-    const QString exponent = ExponentForm(figure, digits);
+    const QString exponent = FromUtf8(ExponentForm(figure.toStdString(), digits));
     if (exponent.isEmpty()) break;
     if (metrics.horizontalAdvance(exponent) <= room) return {exponent, shrunk};
   }
