@@ -186,12 +186,14 @@ std::optional<Extended> LotsMeetingTarget(const Position& position, Extended pri
   return std::nullopt;  // the target lies within the rounding of the limit
 }
 
-// The least number of lots that meets the target, given some that do. The
-// average after N more shares is the total cost, convex in N (each day's
-// charges are the larger of the rate's and the minimum's, both straight
-// lines), over Q + N; so the N that meet the target run from the least one
-// upwards, on whichever side of the minimum's kink it lies, and halving the
-// range finds it where a single formula would pick the wrong line.
+// The least number of lots that meets the target, given some that do. For
+// Q + N > 0 the average after N more shares meets T exactly when
+// cost(N) - T (Q + N) <= 0. Each day's charges are the larger of the rate's
+// and the minimum's, both straight lines in N, so that difference is convex
+// (for a VAT of -100 % or more), and it falls without end above the limit:
+// the N that meet T run from the least one upwards, whichever side of the
+// minimum's kink it lies on. Halving the range finds it where a single
+// formula would take the wrong line.
 Extended LeastLots(const Position& position, Extended price, double target, Extended meeting) {
   Extended failing = 0;  // no purchase leaves the average above the target
   while (Sub(meeting, failing) > 1) {
