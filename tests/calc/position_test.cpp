@@ -439,7 +439,7 @@ TEST_F(CalcTest, WorkedExamplesOfAPosition) {
     EXPECT_EQ(TradableBreakEven(p, s), row.tradable);
     CheckPosition(row.purchases, rates);
   }
-  // As the figures show them.
+  // As the totals are shown.
   const MemoryFields fields = FieldsOf(rates);
   const std::vector<Purchase> example = PurchasesOf(rows[0].purchases);
   const Position position(example, fields);
