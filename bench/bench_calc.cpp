@@ -6,6 +6,8 @@
 //   FormatTotal  vs snprintf("%.2Lf")  on the same values
 //   FormatProfit vs snprintf("%.2Lf")  on the same values
 //   FindZero     on an in-memory field store
+//   Position     every figure of a position of 1,000 purchases, as one
+//                keystroke in the purchases list recomputes them
 //
 // The goal: the engine's conversions at least as fast as glibc's, which they
 // pass by a wide margin; a command takes about a microsecond, so the code
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "tallymint/calc.h"
+#include "tallymint/position.h"
 
 namespace {
 
@@ -141,6 +144,35 @@ void BM_FindZero(benchmark::State& state, const char* minimum, const char* fee,
     state.SkipWithError("wrong break-even price");
 }
 
+// A position of 1,000 purchases, three to a trading day, prices stepping
+// down from 24.00 as when averaging down: its cost, both averages, the
+// break-even, the tradable break-even and how many to buy, from the texts.
+void BM_Position(benchmark::State& state, const char* minimum, const char* fee) {
+  using tallymint::Field;
+  ArrayFields fields;
+  for (const Field side : {Field::BuyCom, Field::SellCom}) fields.Set(side, "0.15");
+  for (const Field side : {Field::BuyTax, Field::SellTax}) fields.Set(side, "7");
+  fields.Set(Field::MinCom, minimum);
+  fields.Set(Field::MarketFee, fee);
+  std::vector<tallymint::Purchase> purchases;
+  for (int k = 0; k < 1000; ++k) {
+    const std::string price = std::to_string(24 - k / 100) + "." + std::to_string(k % 10) + "0";
+    purchases.push_back({std::to_string(100 + k % 7 * 100), price, k % 3 != 0});
+  }
+  for (auto _ : state) {
+    const tallymint::Position position(purchases, fields);
+    benchmark::DoNotOptimize(position.AverageCost());
+    benchmark::DoNotOptimize(position.GrossAverage());
+    benchmark::DoNotOptimize(tallymint::BreakEvenOfPosition(position, fields));
+    benchmark::DoNotOptimize(tallymint::TradableBreakEven(position, fields));
+    benchmark::DoNotOptimize(tallymint::HowManyToBuy(position, "14.00", "18.00"));
+  }
+  const tallymint::Position position(purchases, fields);
+  if (tallymint::HowManyToBuy(position, "14.00", "18.00").outcome !=
+      tallymint::TopUp::Outcome::Reachable)
+    state.SkipWithError("the target should be reachable");
+}
+
 constexpr double kGoal = 1.0;
 
 // Collects the time per iteration of every run and prints the ratios of the
@@ -215,6 +247,11 @@ void RegisterAll() {
   benchmark::RegisterBenchmark("FindZero/with the minimum and fees", BM_FindZero, "50", "0.007",
                                "10.1085")
       ->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("Position/1000 purchases", BM_Position, "0", "0")
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Position/1000 purchases, minimum and fees", BM_Position, "50",
+                               "0.007")
+      ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// A position bought in several purchases: what it cost with every fee, its
+// averages, its break-even, and how many more shares at another price bring
+// its average cost down to a target. The buy side's rates and the two fee
+// fields are read as the buy total reads them; each trading day pays its own
+// minimum. With one purchase the cost is exactly the buy total of that
+// purchase.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tallymint/fields.h"
+#include "tallymint/number.h"
+
+namespace tallymint {
+
+// One purchase as typed.
+struct Purchase {
+  std::string quantity;
+  std::string price;
+  bool sameDayAsPrevious = false;  // ignored for the first purchase
+};
+
+// What one side pays besides the trade value, as read from the fields.
+struct FeeSchedule {
+  Extended commission = 0;  // the rate as a fraction: % / 100
+  Extended vat = 1;         // 1 + VAT/100
+  Extended minimum = 0;     // baht before VAT per day; none at 0 or below
+  Extended exchange = 0;    // the exchange's fees as a fraction of the value
+
+  // Without a minimum or exchange fees a side is charged through its fee
+  // factor alone, as the buy and sell totals are.
+  bool HasFees() const { return minimum > 0 || exchange != 0; }
+};
+
+class Position {
+ public:
+  // Reads each purchase's quantity then price, in the order listed, then
+  // EditBuyCom, EditBuyTax, EditMinCom, EditMarketFee. A text that is not a
+  // number raises EConvertError naming it; an overflow raises EOverflow.
+  Position(std::span<const Purchase> purchases, const FieldAccess& fields);
+
+  Extended Quantity() const { return quantity_; }      // Q: the sum of the quantities
+  Extended GrossValue() const { return grossValue_; }  // the sum of quantity x price
+  double Cost() const { return cost_; }                // C, held as double like the buy total
+  const FeeSchedule& BuyFees() const { return fees_; }
+
+  // C / Q and the gross value / Q, each held as double; a quantity of 0
+  // fails as the division does.
+  double AverageCost() const;
+  double GrossAverage() const;
+
+  // The cost with one more purchase of this value on a day of its own,
+  // exactly as a position listing that purchase last would give it.
+  double CostWithPurchase(Extended value) const;
+
+ private:
+  Extended quantity_ = 0;
+  Extended grossValue_ = 0;
+  Extended dayTotals_ = 0;  // the sum over days of value plus charges, with fees
+  double cost_ = 0;
+  FeeSchedule fees_;
+};
+
+// The sell price at which a sale of Q shares nets C at the sell side's rates
+// and the fees (EditSellCom, EditSellTax, EditMinCom, EditMarketFee), held as
+// double: the break-even command's price with the position as its purchase.
+double BreakEvenOfPosition(const Position& position, const FieldAccess& fields);
+
+// The first price on the tick table at or above the break-even whose profit
+// (the sale of Q shares there, less C) is not negative, as the tick ladder
+// writes it ("10.40"); nullopt where the break-even is no price the table
+// serves or none of its first three rungs pays back. Raises what
+// BreakEvenOfPosition raises.
+std::optional<std::string> TradableBreakEven(const Position& position, const FieldAccess& fields);
+
+// The answer to: how many shares at price P, bought on another day, bring
+// the average cost with every fee down to T?
+struct TopUp {
+  enum class Outcome { AlreadyReached, Unreachable, Reachable };
+  Outcome outcome = Outcome::AlreadyReached;
+  Extended shares = 0;      // N, a positive multiple of the board lot; 0 unless Reachable
+  double cash = 0;          // N x P plus its charges; 0 unless Reachable
+  double averageAfter = 0;  // the average cost with the N shares; the current one otherwise
+  double limit = 0;         // P x (1 + (commission + fees) x (1 + VAT)): no average reaches it
+};
+
+inline constexpr Extended kBoardLot = 100;
+
+// Reads P, then T. Already reached when the average cost is at or below T;
+// unreachable when T is at or below the limit; else the least N. The
+// averages are compared as they are shown, held as double. Needs a position
+// of positive quantity: a quantity of 0 fails as AverageCost does, one below
+// 0 with EInvalidOp.
+TopUp HowManyToBuy(const Position& position, std::string_view price, std::string_view target);
+
+}  // namespace tallymint

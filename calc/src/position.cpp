@@ -1,0 +1,236 @@
+#include "tallymint/position.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "tallymint/text.h"
+#include "tallymint/ticks.h"
+
+namespace tallymint {
+
+namespace {
+
+// The fee steps below restate, operation for operation, those of the buy and
+// sell totals in trade.cpp (where they are private), so that one purchase
+// costs exactly its buy total and the break-even is the break-even command's.
+
+Extended ReadNumber(const FieldAccess& fields, Field field) {
+  return ParseNumber(fields.ReadField(field));
+}
+
+// A side's commission, then its VAT, then the minimum and the exchange's
+// fees that both sides share: the order in which the totals read them.
+FeeSchedule ReadFees(const FieldAccess& fields, Field commission, Field vat) {
+  FeeSchedule fees;
+  fees.commission = Div(ReadNumber(fields, commission), 100);
+  fees.vat = Add(Div(ReadNumber(fields, vat), 100), 1);
+  fees.minimum = ReadNumber(fields, Field::MinCom);
+  fees.exchange = Div(ReadNumber(fields, Field::MarketFee), 100);
+  return fees;
+}
+
+// 1 +/- commission x VAT, held as double as the fee factors are.
+double FeeFactor(const FeeSchedule& fees, bool buying) {
+  const Extended fee = Mul(fees.vat, fees.commission);
+  return HoldAsDouble(buying ? Add(fee, 1) : Sub(1, fee));
+}
+
+// The commission at the rate, raised to the minimum on a trade with a value.
+Extended Commission(const FeeSchedule& fees, Extended value) {
+  const Extended atRate = Mul(value, fees.commission);
+  const bool raised = fees.minimum > 0 && value > 0 && atRate < fees.minimum;
+  return raised ? fees.minimum : atRate;
+}
+
+// Commission and exchange fees on one day's value, with VAT on both.
+Extended ChargesOn(const FeeSchedule& fees, Extended value) {
+  const Extended beforeVat = Add(Commission(fees, value), Mul(value, fees.exchange));
+  return Mul(beforeVat, fees.vat);
+}
+
+// What one day's purchases of this value cost, before it is held as double.
+Extended DayTotal(const FeeSchedule& fees, Extended value) {
+  if (!fees.HasFees()) return Mul(value, FeeFactor(fees, true));
+  return Add(value, ChargesOn(fees, value));
+}
+
+// What a sale of this value nets, held as double as the sell total is.
+double SaleTotal(const FeeSchedule& fees, Extended value) {
+  if (!fees.HasFees()) return HoldAsDouble(Mul(value, FeeFactor(fees, false)));
+  return HoldAsDouble(Sub(value, ChargesOn(fees, value)));
+}
+
+// The sale's value that nets the target: on the rate's line unless that
+// value would pay less than the minimum, then on the minimum's line.
+Extended SaleValueFor(const FeeSchedule& fees, Extended target) {
+  const Extended rateShare = Mul(Add(fees.commission, fees.exchange), fees.vat);
+  const Extended atRate = Div(target, Sub(1, rateShare));
+  const bool belowMinimum =
+      fees.minimum > 0 && atRate > 0 && Mul(atRate, fees.commission) < fees.minimum;
+  if (!belowMinimum) return atRate;
+  const Extended fixedCharge = Mul(fees.minimum, fees.vat);
+  return Div(Add(target, fixedCharge), Sub(1, Mul(fees.exchange, fees.vat)));
+}
+
+FeeSchedule ReadSellFees(const FieldAccess& fields) {
+  return ReadFees(fields, Field::SellCom, Field::SellTax);
+}
+
+// The fields as they are, with one price typed into EditSellPrice, so that
+// the tick table can lay its ladder from the position's break-even.
+class SellPriceTypedIn final : public FieldAccess {
+ public:
+  SellPriceTypedIn(const FieldAccess& fields, std::string price)
+      : fields_(fields), price_(std::move(price)) {}
+  std::string ReadField(Field field) const override {
+    return field == Field::SellPrice ? price_ : fields_.ReadField(field);
+  }
+  void WriteField(Field, const std::string&) override {}
+
+ private:
+  const FieldAccess& fields_;
+  std::string price_;
+};
+
+}  // namespace
+
+Position::Position(std::span<const Purchase> purchases, const FieldAccess& fields) {
+  // The values of the days, each the sum of its purchases in their order.
+  std::vector<Extended> dayValues;
+  dayValues.reserve(purchases.size());
+  for (std::size_t k = 0; k < purchases.size(); ++k) {
+    const Extended quantity = ParseNumber(purchases[k].quantity);
+    const Extended value = Mul(ParseNumber(purchases[k].price), quantity);
+    // Each sum starts from its first term rather than from 0, so that one
+    // purchase keeps the sign of a zero exactly as its buy total does.
+    const bool first = k == 0;
+    quantity_ = first ? quantity : Add(quantity_, quantity);
+    grossValue_ = first ? value : Add(grossValue_, value);
+    if (first || !purchases[k].sameDayAsPrevious) {
+      dayValues.push_back(value);
+    } else {
+      dayValues.back() = Add(dayValues.back(), value);
+    }
+  }
+  fees_ = ReadFees(fields, Field::BuyCom, Field::BuyTax);
+  for (std::size_t d = 0; d < dayValues.size(); ++d) {
+    const Extended total = DayTotal(fees_, dayValues[d]);
+    dayTotals_ = d == 0 ? total : Add(dayTotals_, total);
+  }
+  cost_ = HoldAsDouble(dayTotals_);
+}
+
+double Position::AverageCost() const { return HoldAsDouble(Div(cost_, quantity_)); }
+double Position::GrossAverage() const { return HoldAsDouble(Div(grossValue_, quantity_)); }
+
+double Position::CostWithPurchase(Extended value) const {
+  return HoldAsDouble(Add(dayTotals_, DayTotal(fees_, value)));
+}
+
+namespace {
+
+double BreakEvenAt(const Position& position, const FeeSchedule& fees) {
+  const Extended quantity = position.Quantity();
+  if (!fees.HasFees()) {
+    return HoldAsDouble(Div(position.Cost(), Mul(FeeFactor(fees, false), quantity)));
+  }
+  return HoldAsDouble(Div(SaleValueFor(fees, position.Cost()), quantity));
+}
+
+}  // namespace
+
+double BreakEvenOfPosition(const Position& position, const FieldAccess& fields) {
+  return BreakEvenAt(position, ReadSellFees(fields));
+}
+
+std::optional<std::string> TradableBreakEven(const Position& position, const FieldAccess& fields) {
+  const FeeSchedule fees = ReadSellFees(fields);
+  const double breakEven = BreakEvenAt(position, fees);
+  // The break-even as shown may lie just below the exact one, and its rung
+  // with it: the rung counts only where the sale there does pay back.
+  const SellPriceTypedIn typed(fields, FormatPrice(breakEven));
+  const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(typed);
+  if (!ticks) return std::nullopt;
+  for (const TradablePrice& rung : ticks->ladder) {
+    if (rung.price.empty()) break;
+    const Extended value = Mul(ParseNumber(rung.price), position.Quantity());
+    if (Sub(SaleTotal(fees, value), position.Cost()) >= 0) return rung.price;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The average cost after buying this many board lots at the price.
+double AverageAfter(const Position& position, Extended price, Extended lots) {
+  const Extended shares = Mul(lots, kBoardLot);
+  const double cost = position.CostWithPurchase(Mul(price, shares));
+  return HoldAsDouble(Div(cost, Add(position.Quantity(), shares)));
+}
+
+// A number of lots at which the target is met, if the average can fall that
+// far. Each lot's charges are at most those at the rate plus one minimum, so
+// the lots that meet the target on that line meet it on the true one too;
+// doubling covers the rounding of that estimate.
+std::optional<Extended> LotsMeetingTarget(const Position& position, Extended price, double target,
+                                          double limit) {
+  const FeeSchedule& fees = position.BuyFees();
+  const Extended fixedCharge = fees.minimum > 0 ? Mul(fees.minimum, fees.vat) : Extended{0};
+  const Extended excess = Add(Sub(position.Cost(), Mul(target, position.Quantity())), fixedCharge);
+  const Extended shares = Div(excess, Sub(target, limit));
+  Extended lots = std::fmax(std::ceil(Div(shares, kBoardLot)), 1);
+  for (int doubling = 0; doubling < 64; ++doubling, lots = Mul(lots, 2)) {
+    if (AverageAfter(position, price, lots) <= target) return lots;
+  }
+  return std::nullopt;  // the target lies within the rounding of the limit
+}
+
+// The least number of lots that meets the target, given some that do. For
+// Q + N > 0 the average after N more shares meets T exactly when
+// cost(N) - T (Q + N) <= 0. Each day's charges are the larger of the rate's
+// and the minimum's, both straight lines in N, so that difference is convex
+// (for a VAT of -100 % or more), and it falls without end above the limit:
+// the N that meet T run from the least one upwards, whichever side of the
+// minimum's kink it lies on. Halving the range finds it where a single
+// formula would take the wrong line.
+Extended LeastLots(const Position& position, Extended price, double target, Extended meeting) {
+  Extended failing = 0;  // no purchase leaves the average above the target
+  while (Sub(meeting, failing) > 1) {
+    const Extended middle = std::floor(Div(Add(failing, meeting), 2));
+    if (middle == failing || middle == meeting) break;  // beyond whole-number resolution
+    if (AverageAfter(position, price, middle) <= target) {
+      meeting = middle;
+    } else {
+      failing = middle;
+    }
+  }
+  return meeting;
+}
+
+}  // namespace
+
+TopUp HowManyToBuy(const Position& position, std::string_view price, std::string_view target) {
+  const Extended nextPrice = ParseNumber(price);
+  const double wanted = HoldAsDouble(ParseNumber(target));
+  const FeeSchedule& fees = position.BuyFees();
+  const Extended rateShare = Mul(Add(fees.commission, fees.exchange), fees.vat);
+  TopUp answer;
+  answer.limit = HoldAsDouble(Mul(nextPrice, Add(1, rateShare)));
+  answer.averageAfter = position.AverageCost();
+  if (position.Quantity() < 0) throw EInvalidOp();
+  if (answer.averageAfter <= wanted) return answer;
+  answer.outcome = TopUp::Outcome::Unreachable;
+  if (wanted <= answer.limit) return answer;
+  const std::optional<Extended> meeting =
+      LotsMeetingTarget(position, nextPrice, wanted, answer.limit);
+  if (!meeting) return answer;
+  const Extended lots = LeastLots(position, nextPrice, wanted, *meeting);
+  answer.outcome = TopUp::Outcome::Reachable;
+  answer.shares = Mul(lots, kBoardLot);
+  answer.cash = HoldAsDouble(DayTotal(fees, Mul(nextPrice, answer.shares)));
+  answer.averageAfter = AverageAfter(position, nextPrice, lots);
+  return answer;
+}
+
+}  // namespace tallymint
