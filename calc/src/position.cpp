@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "fee_steps.h"
 #include "tallymint/text.h"
 #include "tallymint/ticks.h"
 
@@ -11,66 +12,14 @@ namespace tallymint {
 
 namespace {
 
-// The fee steps below restate, operation for operation, those of the buy and
-// sell totals in trade.cpp (where they are private), so that one purchase
-// costs exactly its buy total and the break-even is the break-even command's.
-
-Extended ReadNumber(const FieldAccess& fields, Field field) {
-  return ParseNumber(fields.ReadField(field));
-}
-
-// A side's commission, then its VAT, then the minimum and the exchange's
-// fees that both sides share: the order in which the totals read them.
-FeeSchedule ReadFees(const FieldAccess& fields, Field commission, Field vat) {
-  FeeSchedule fees;
-  fees.commission = Div(ReadNumber(fields, commission), 100);
-  fees.vat = Add(Div(ReadNumber(fields, vat), 100), 1);
-  fees.minimum = ReadNumber(fields, Field::MinCom);
-  fees.exchange = Div(ReadNumber(fields, Field::MarketFee), 100);
-  return fees;
-}
-
-// 1 +/- commission x VAT, held as double as the fee factors are.
-double FeeFactor(const FeeSchedule& fees, bool buying) {
-  const Extended fee = Mul(fees.vat, fees.commission);
-  return HoldAsDouble(buying ? Add(fee, 1) : Sub(1, fee));
-}
-
-// The commission at the rate, raised to the minimum on a trade with a value.
-Extended Commission(const FeeSchedule& fees, Extended value) {
-  const Extended atRate = Mul(value, fees.commission);
-  const bool raised = fees.minimum > 0 && value > 0 && atRate < fees.minimum;
-  return raised ? fees.minimum : atRate;
-}
-
-// Commission and exchange fees on one day's value, with VAT on both.
-Extended ChargesOn(const FeeSchedule& fees, Extended value) {
-  const Extended beforeVat = Add(Commission(fees, value), Mul(value, fees.exchange));
-  return Mul(beforeVat, fees.vat);
-}
-
 // What one day's purchases of this value cost, before it is held as double.
 Extended DayTotal(const FeeSchedule& fees, Extended value) {
-  if (!fees.HasFees()) return Mul(value, FeeFactor(fees, true));
-  return Add(value, ChargesOn(fees, value));
+  return TotalWithFees(fees, value, true);
 }
 
 // What a sale of this value nets, held as double as the sell total is.
 double SaleTotal(const FeeSchedule& fees, Extended value) {
-  if (!fees.HasFees()) return HoldAsDouble(Mul(value, FeeFactor(fees, false)));
-  return HoldAsDouble(Sub(value, ChargesOn(fees, value)));
-}
-
-// The sale's value that nets the target: on the rate's line unless that
-// value would pay less than the minimum, then on the minimum's line.
-Extended SaleValueFor(const FeeSchedule& fees, Extended target) {
-  const Extended rateShare = Mul(Add(fees.commission, fees.exchange), fees.vat);
-  const Extended atRate = Div(target, Sub(1, rateShare));
-  const bool belowMinimum =
-      fees.minimum > 0 && atRate > 0 && Mul(atRate, fees.commission) < fees.minimum;
-  if (!belowMinimum) return atRate;
-  const Extended fixedCharge = Mul(fees.minimum, fees.vat);
-  return Div(Add(target, fixedCharge), Sub(1, Mul(fees.exchange, fees.vat)));
+  return HoldAsDouble(TotalWithFees(fees, value, false));
 }
 
 FeeSchedule ReadSellFees(const FieldAccess& fields) {
@@ -131,11 +80,7 @@ double Position::CostWithPurchase(Extended value) const {
 namespace {
 
 double BreakEvenAt(const Position& position, const FeeSchedule& fees) {
-  const Extended quantity = position.Quantity();
-  if (!fees.HasFees()) {
-    return HoldAsDouble(Div(position.Cost(), Mul(FeeFactor(fees, false), quantity)));
-  }
-  return HoldAsDouble(Div(SaleValueFor(fees, position.Cost()), quantity));
+  return HoldAsDouble(SalePriceFor(fees, position.Cost(), position.Quantity()));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "tallymint/failure.h"
-#include "tallymint/figure_text.h"
 #include "tallymint/fields.h"
+#include "tallymint/figure_text.h"
 #include "tallymint/number.h"
 #include "tallymint/percentage.h"
 #include "tallymint/text.h"

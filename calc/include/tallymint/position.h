@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tallymint/fee_schedule.h"
 #include "tallymint/fields.h"
 #include "tallymint/number.h"
 
@@ -21,18 +22,6 @@ struct Purchase {
   std::string quantity;
   std::string price;
   bool sameDayAsPrevious = false;  // ignored for the first purchase
-};
-
-// What one side pays besides the trade value, as read from the fields.
-struct FeeSchedule {
-  Extended commission = 0;  // the rate as a fraction: % / 100
-  Extended vat = 1;         // 1 + VAT/100
-  Extended minimum = 0;     // baht before VAT per day; none at 0 or below
-  Extended exchange = 0;    // the exchange's fees as a fraction of the value
-
-  // Without a minimum or exchange fees a side is charged through its fee
-  // factor alone, as the buy and sell totals are.
-  bool HasFees() const { return minimum > 0 || exchange != 0; }
 };
 
 class Position {
