@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "settings_test_support.h"
 #include "small_disk.h"
@@ -206,6 +209,58 @@ TEST_F(UnprivilegedSaveTest, ALockHeldForeverDoesNotStopASave) {
   }
 }
 
+// Puts a fresh copy of a file in place over and over, each held locked
+// until the next replaces it, as a hostile or broken program might.
+class Replacer {
+ public:
+  Replacer(const QString& path, const QByteArray& content)
+      : path_(QFile::encodeName(path)), thread_([this, content] { Run(content); }) {}
+  ~Replacer() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run(const QByteArray& content) {
+    const QByteArray fresh = path_ + ".fresh";
+    int held = -1;
+    while (!stop_) {
+      const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0) break;
+      const bool written = ::write(fd, content.constData(), content.size()) == content.size();
+      ::fchmod(fd, 0666);
+      ::flock(fd, LOCK_EX);
+      ::rename(fresh.constData(), path_.constData());
+      if (held >= 0) ::close(held);
+      held = fd;
+      if (!written) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (held >= 0) ::close(held);
+  }
+
+  QByteArray path_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A process that kept replacing the file with a fresh copy that it held
+// locked made each wait for a lock start over: a start-up took 25 s, and a
+// save gave up, losing the texts. One wait of a moment covers a whole load
+// or save; past it, the file is read or saved without the lock.
+TEST_F(UnprivilegedSaveTest, AFileReplacedOverAndOverUnderItsLockHoldsALoadOrASaveUpOnce) {
+  const QString path = FileInFolder("replaced", false, "[Data]\nEditBuyUnit=1\n");
+  const Replacer replacer(path, "[Data]\nEditBuyUnit=1\n");
+  const auto load = RunProbe({"load", path});
+  ASSERT_TRUE(load.has_value()) << "the load did not end by itself";
+  EXPECT_EQ(TextsOf(*load)[Index(Field::BuyUnit)], "1");
+  const auto save = RunProbe({"save", path, "4242"});
+  ASSERT_TRUE(save.has_value()) << "the save did not end by itself";
+  EXPECT_EQ(save->exitCode, 0) << save->output.toStdString() << save->errors.toStdString();
+  EXPECT_TRUE(save->errors.contains("another process has held its lock too long"))
+      << save->errors.toStdString();
+}
+
 // A folder that its user may write and search but not list: the file is
 // replaced all the same, and the save must say so, not fail over the
 // folder's sync to disk.
@@ -328,7 +383,8 @@ TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKept
       EXPECT_FALSE(QFileInfo::exists(perUser));
     }
     if (c.outcome == Outcome::SavedPerUser && !c.adminFile.isEmpty()) {
-      EXPECT_TRUE(ReadBytes(perUser).startsWith("; defaults\n[Data]\nEditBuyUnit=4242\n"));
+      // The keys alone: the administrator's file stays the administrator's.
+      EXPECT_TRUE(ReadBytes(perUser).startsWith("[Data]\nEditBuyUnit=4242\n"));
     }
   }
 }
