@@ -297,6 +297,55 @@ TEST_F(UnprivilegedSaveTest, InPlaceSaveOnAFullDiskLeavesTheFileByteForByte) {
   EXPECT_EQ(ReadBytes(path), before);
 }
 
+// Where the file system reserves no room ahead (fallocate says EOPNOTSUPP),
+// a save in place once went ahead and overwrote the file's first page
+// before the disk turned out full. The room is claimed by line ends past
+// the end instead, and given back when it is not there. The file here has
+// a second name, so it is written in place with a journal beside it; the
+// disk has room for that journal, or for nothing, but never for both.
+TEST_F(UnprivilegedSaveTest, InPlaceSaveOnAFullDiskChangesNothingWhetherOrNotRoomCanBeReserved) {
+  QByteArray before = "[Data]\nEditBuyUnit=1\n[Keep]\n";
+  while (before.size() < 4096) before += "; kept\n";
+  before.truncate(4096);
+  for (const bool reserves : {true, false}) {
+    for (const qsizetype freePages : {0, 2}) {
+      SCOPED_TRACE(reserves ? "reserves room" : "reserves none");
+      SCOPED_TRACE(freePages);
+      const QString folder = NewFolder(QStringLiteral("disk-%1-%2").arg(reserves).arg(freePages));
+      const SmallDisk disk(folder, 64);
+      if (!disk.IsMounted()) GTEST_SKIP() << "cannot mount a small file system here";
+      const QString path = folder + "/tallymint.ini";
+      WriteBytes(path, before);
+      OpenToEveryone(path);
+      GiveToProbeUser(path);
+      ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                       QFile::encodeName(folder + "/other-name.ini").constData()),
+                0);
+      GiveToProbeUser(folder);
+      ASSERT_TRUE(disk.Fill());
+      const QByteArray filler = QFile::encodeName(folder + "/filler");
+      ASSERT_EQ(
+          ::truncate(filler.constData(), QFileInfo(folder + "/filler").size() - freePages * 4096),
+          0);
+
+      ScopedEnvironment environment;
+      if (!reserves) {
+        environment.Set("LD_PRELOAD", TALLYMINT_NO_FALLOCATE);
+        environment.Set("ASAN_OPTIONS", "verify_asan_link_order=0");
+      }
+      const auto outcome = RunProbe({"save", path, QString(200, u'9')});
+      ASSERT_TRUE(outcome.has_value());
+      EXPECT_EQ(outcome->exitCode, 2) << outcome->errors.toStdString();
+      // Room for the journal alone: the claim for the file is what fails.
+      EXPECT_TRUE(outcome->errors.contains(freePages == 0 ? "cannot write the journal"
+                                                          : "no room for the new content"))
+          << outcome->errors.toStdString();
+      EXPECT_EQ(ReadBytes(path), before);
+      EXPECT_EQ(Entries(folder), (QStringList{"filler", "other-name.ini", "tallymint.ini"}));
+    }
+  }
+}
+
 class InstalledCopyTest : public ProbeTest {};
 
 // Installed under /usr or /opt, where only root may write, each user keeps
