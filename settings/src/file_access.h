@@ -4,6 +4,11 @@
 // never end), every byte of a write checked, and the old file left whole
 // whenever the new one cannot be written completely. Paths are the native
 // bytes, so a name that is not valid UTF-8 is opened by its own bytes.
+//
+// By role: trusted_path.cpp walks a path, read_file.cpp reads,
+// rewrite_file.cpp opens and locks the present file and chooses between
+// replace_whole.cpp and write_in_place.cpp; file_basics.h wraps the system
+// calls that they share.
 #pragma once
 
 #include <QByteArray>
