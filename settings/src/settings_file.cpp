@@ -236,7 +236,8 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
     // file belongs, and that HOME decides it.
     target = files::Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config,
                            QByteArray(kPerUserFolder) + path_);
-    if (config.isEmpty()) files::Tell(target, "HOME is not an absolute path");
+    if (config.isEmpty())
+      files::Tell(target, "neither XDG_CONFIG_HOME nor HOME is an absolute path");
     if (config.isEmpty() || !files::MakeFolders(config)) {
       if (!config.isEmpty()) files::TellErrno(config, "cannot make the folder", errno);
       throw ESettingsWriteError(target);
