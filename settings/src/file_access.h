@@ -4,14 +4,30 @@
 // never end), every byte of a write checked, and the old file left whole
 // whenever the new one cannot be written completely. Paths are the native
 // bytes, so a name that is not valid UTF-8 is opened by its own bytes.
+//
+// By role: trusted_path.cpp walks a path, read_file.cpp reads,
+// rewrite_file.cpp opens and locks the present file and chooses between
+// replace_whole.cpp and write_in_place.cpp; file_basics.h wraps the system
+// calls that they share.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <chrono>
 #include <functional>
 #include <optional>
 
 namespace tallymint::files {
+
+// When a load or a save stops waiting for the file's lock.
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Another copy's save holds the file's lock for a moment. Anyone who may
+// read the file may lock it too, so a lock held longer is taken for a stuck
+// or hostile one and passed by: the window must not freeze, nor a close
+// lose its texts, over it. One wait this long covers a whole load or save,
+// however often the file is replaced meanwhile.
+inline constexpr std::chrono::seconds kLockPatience{1};
 
 // The folder that holds path: "/" for "/name", "" for a bare name.
 QByteArray FolderOf(QByteArrayView path);
@@ -50,7 +66,8 @@ struct Resolved {
     Present,  // path is what is there, no link at its end
   };
   Kind kind = Kind::Refused;
-  QByteArray path;
+  QByteArray path;   // Refused: where the walk stopped
+  QByteArray cause;  // Refused: why, for a message
 };
 
 // Where `below`, a relative path, leads from the folder `base`, taken one
@@ -67,13 +84,17 @@ Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeF
 // The content of the regular file at path, which must not be a link;
 // nullopt when there is none, it cannot be read, it is something else, or
 // it holds more than `largest` bytes (told by its size before any byte is
-// read, and never more than that read). The read waits briefly for a
-// rewrite in progress to end, through the file's lock, and reads the file
-// that the rewrite left; only a lock held longer is read past.
-std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest);
+// read, and never more than that read; standard error names the file). The
+// read waits for a rewrite in progress to end, through the file's lock,
+// until the deadline, and reads the file that the rewrite left; past the
+// deadline the file is read as it stands. Where a save in place was killed
+// midway, the content it was writing is read, from its journal.
+std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest,
+                                          Deadline deadline);
 
-// The new content, from the present one (nullopt when there is no file).
-using Update = std::function<QByteArray(const std::optional<QByteArray>& present)>;
+// The new content, from the present one (nullopt when there is no file);
+// nullopt to leave the file as it is, having said why on standard error.
+using Update = std::function<std::optional<QByteArray>(const std::optional<QByteArray>& present)>;
 
 // What a rewrite came to.
 struct Rewrite {
@@ -89,31 +110,37 @@ struct Rewrite {
 // unread. A failure's cause goes to standard error with the path.
 //
 // The file is replaced whole by renaming a complete copy over it. The copy
-// gets exactly the file's mode, ACL and extended attributes (none that the
-// folder's default ACL would add), its group where the user may set it, and
-// for root its owner. It is written in place instead where a copy cannot
-// stand for the file: when the folder forbids new files, when the file has
-// other names (hard links), when it belongs to another user (a rename
-// would make it the saver's), or when the copy cannot take the file's
-// attributes exactly. In place, room for the new length is claimed
-// first and the whole new content, padded with line ends to the old length,
-// goes out in one write before the length is cut; so whatever step a save
-// is killed at, the file holds the whole previous content or the whole new
-// one, and a full disk changes nothing. A file with no write bit, which
-// root could write, is refused. A file that root writes in a folder
-// another user owns is given to that user: a portable copy run once with
-// sudo must not lock its owner out.
+// has no name until it is complete: written, synced, and given exactly the
+// file's mode, ACL and extended attributes (none that the folder's default
+// ACL would add), its group where the user may set it, and for root its
+// owner. Then it is named .<name>.tallymint-new beside the file and renamed
+// over it at once; a kill between those two calls leaves that name, which
+// the next save clears. A new file gets its own name directly.
+//
+// It is written in place instead where a copy cannot stand for the file:
+// when the folder forbids new files, when the file has other names (hard
+// links), when it belongs to another user (a rename would make it the
+// saver's), or when the copy cannot take the file's attributes exactly. In
+// place, room for the new length is claimed first (by line ends past the
+// end where the file system reserves none), and the new content, padded
+// with line ends to the old length, goes out before the length is cut. A
+// content of one page is written all at once; a longer one goes first,
+// complete, into a journal, .<name>.tallymint-journal beside the file, which
+// a load reads and the next save finishes should the save be killed. So
+// whatever step a save is killed at, a load reads the whole previous
+// content or the whole new one, and a full disk changes nothing. Where no
+// journal can be made (the folder forbids new files), a content of more
+// than a page is not written in place: the save fails. A file with no write
+// bit, which root could write, is refused. A file that root writes in a
+// folder another user owns is given to that user: a portable copy run once
+// with sudo must not lock its owner out.
 //
 // Rewrites of a present file wait for one another through its lock, each
 // reading what the one before wrote. Anyone who may read the file may lock
-// it, so a lock held longer than a moment is passed by (it is advisory),
+// it, so a lock still held at the deadline is passed by (it is advisory),
 // with a note on standard error.
-//
-// Before writing, the hidden copies that a killed rewrite of this file left
-// beside it are removed: only the running user's regular files, named as
-// no other program names a file, still carrying the mark that a copy bears
-// until it is renamed, and held by no rewrite in progress.
-Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, const Update& update);
+Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, Deadline deadline,
+                           const Update& update);
 
 // For tests: observer runs after each step of a rewrite that changes a file
 // on disk, with the step's name, so that a test can end the process there.

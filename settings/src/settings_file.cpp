@@ -1,12 +1,15 @@
 #include "tallymint/settings_file.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
 
 #include "file_access.h"
+#include "file_basics.h"
 #include "ini_document.h"
 
 namespace tallymint {
@@ -64,27 +67,59 @@ files::Resolved ResolveOwn(const QByteArray& path) {
 
 // The content of a settings file found by ResolveTrusted; empty for
 // anything that is not a regular file that may be read, or is too large.
-QByteArray ReadResolved(const files::Resolved& resolved) {
+QByteArray ReadResolved(const files::Resolved& resolved, files::Deadline deadline) {
   if (resolved.kind != files::Resolved::Kind::Present) return {};
-  return files::ReadRegularFile(resolved.path, kLargestSettingsFile).value_or(QByteArray());
+  return files::ReadRegularFile(resolved.path, kLargestSettingsFile, deadline)
+      .value_or(QByteArray());
 }
 
-QByteArray ReadStored(const QByteArray& path) {
+QByteArray ReadStored(const QByteArray& path, files::Deadline deadline) {
   if (!IsAbsolute(path)) return {};
-  return ReadResolved(ResolveOwn(path));
+  return ReadResolved(ResolveOwn(path), deadline);
 }
 
 // What every user of an installed copy starts from: tallymint/tallymint.ini
 // in the first system configuration folder that has one, else a file beside
 // the executable, where earlier releases looked for it.
-QByteArray ReadAdministratorDefaults(const QByteArray& besideExecutable) {
+QByteArray ReadAdministratorDefaults(const QByteArray& besideExecutable, files::Deadline deadline) {
   for (const QByteArray& folder : SystemConfigFolders()) {
     const files::Resolved resolved =
         files::ResolveTrusted(folder, QByteArray(kPerUserFolder) + "/tallymint.ini", false);
-    if (resolved.kind != files::Resolved::Kind::Absent) return ReadResolved(resolved);
+    if (resolved.kind != files::Resolved::Kind::Absent) return ReadResolved(resolved, deadline);
   }
-  return ReadStored(besideExecutable);
+  return ReadStored(besideExecutable, deadline);
 }
+
+// A Windows editor may save the file as UTF-16 with a byte-order mark. Its
+// text is read, and a save writes it back in that encoding, so the file
+// never holds two encodings.
+std::optional<QStringConverter::Encoding> Utf16EncodingOf(QByteArrayView bytes) {
+  if (bytes.startsWith("\xFF\xFE")) return QStringConverter::Utf16LE;
+  if (bytes.startsWith("\xFE\xFF")) return QStringConverter::Utf16BE;
+  return std::nullopt;
+}
+
+// The UTF-8 text in the encoding of `like`, the file as it was.
+QByteArray InEncodingOf(const QByteArray& like, const QByteArray& utf8) {
+  const auto encoding = Utf16EncodingOf(like);
+  if (!encoding) return utf8;
+  QStringEncoder encoder(*encoding, QStringConverter::Flag::WriteBom);
+  return encoder.encode(QString::fromUtf8(utf8));
+}
+
+// The text as UTF-8; nullopt for UTF-16 that does not encode back to the
+// same bytes (a lone surrogate), which a save could not write back exactly.
+std::optional<QByteArray> AsUtf8(const QByteArray& bytes) {
+  const auto encoding = Utf16EncodingOf(bytes);
+  if (!encoding) return bytes;
+  QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+  const QByteArray utf8 = QString(decoder.decode(bytes)).toUtf8();
+  if (decoder.hasError() || InEncodingOf(bytes, utf8) != bytes) return std::nullopt;
+  return utf8;
+}
+
+// The deadline for the lock's waits of one load or save.
+files::Deadline LockDeadline() { return std::chrono::steady_clock::now() + files::kLockPatience; }
 
 }  // namespace
 
@@ -159,21 +194,22 @@ bool SettingsFile::IsInstalledCopy() const {
 // file: the user has a copy, just not a usable one.
 QByteArray SettingsFile::ReadForLoad() const {
   if (!IsAbsolute(path_)) return {};
+  const files::Deadline deadline = LockDeadline();
   if (IsInstalledCopy()) {
     if (const QByteArray config = ConfigHome(); !config.isEmpty()) {
       const files::Resolved perUser =
           files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, false);
-      if (perUser.kind != files::Resolved::Kind::Absent) return ReadResolved(perUser);
+      if (perUser.kind != files::Resolved::Kind::Absent) return ReadResolved(perUser, deadline);
     }
-    return ReadAdministratorDefaults(path_);
+    return ReadAdministratorDefaults(path_, deadline);
   }
-  return ReadStored(path_);
+  return ReadStored(path_, deadline);
 }
 
 void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField) const {
   std::array<QString, kAllFields.size()> texts;
   try {
-    const ini::Document document(ReadForLoad(), kSection, AllKeys());
+    const ini::Document document(AsUtf8(ReadForLoad()).value_or(QByteArray()), kSection, AllKeys());
     for (std::size_t i = 0; i < kAllFields.size(); ++i) {
       const auto stored = document.StoredValue(KeyOf(kAllFields[i]));
       texts[i] =
@@ -187,34 +223,49 @@ void SettingsFile::Load(const std::function<void(Field, const QString&)>& setFie
 }
 
 void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
-  if (!IsAbsolute(path_)) throw ESettingsWriteError(path_);
-  const bool installed = IsInstalledCopy();
+  if (!IsAbsolute(path_)) {
+    files::Tell(path_, "not an absolute path");
+    throw ESettingsWriteError(path_);
+  }
+  const files::Deadline deadline = LockDeadline();
   QByteArray target = path_;
   files::Resolved resolved;
-  if (installed) {
+  if (IsInstalledCopy()) {
     const QByteArray config = ConfigHome();
     // Without a configuration folder the message still says where the
     // file belongs, and that HOME decides it.
     target = files::Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config,
                            QByteArray(kPerUserFolder) + path_);
-    if (config.isEmpty() || !files::MakeFolders(config)) throw ESettingsWriteError(target);
+    if (config.isEmpty())
+      files::Tell(target, "neither XDG_CONFIG_HOME nor HOME is an absolute path");
+    if (config.isEmpty() || !files::MakeFolders(config)) {
+      if (!config.isEmpty()) files::TellErrno(config, "cannot make the folder", errno);
+      throw ESettingsWriteError(target);
+    }
     resolved = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, true);
   } else {
     resolved = ResolveOwn(path_);
   }
-  if (resolved.kind == files::Resolved::Kind::Refused) throw ESettingsWriteError(target);
+  if (resolved.kind == files::Resolved::Kind::Refused) {
+    files::Tell(resolved.path, resolved.cause.constData());
+    throw ESettingsWriteError(target);
+  }
 
-  const auto update = [&](const std::optional<QByteArray>& present) {
-    // An installed copy's first save starts from the administrator's file.
-    ini::Document document(present     ? *present
-                           : installed ? ReadAdministratorDefaults(path_)
-                                       : QByteArray(),
-                           kSection, AllKeys());
+  // A user's first file holds the keys alone: the administrator's file,
+  // where the texts were loaded from, may be large and stays theirs.
+  const auto update = [&](const std::optional<QByteArray>& present) -> std::optional<QByteArray> {
+    const QByteArray stored = present.value_or(QByteArray());
+    const std::optional<QByteArray> text = AsUtf8(stored);
+    if (!text) {
+      files::Tell(resolved.path, "UTF-16 that does not convert back exactly; left as it was");
+      return std::nullopt;
+    }
+    ini::Document document(*text, kSection, AllKeys());
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
-    return document.Bytes();
+    return InEncodingOf(stored, document.Bytes());
   };
   const files::Rewrite rewrite =
-      files::RewriteRegularFile(resolved.path, kLargestSettingsFile, update);
+      files::RewriteRegularFile(resolved.path, kLargestSettingsFile, deadline, update);
   switch (rewrite.result) {
     case files::Rewrite::Result::Written: return;
     case files::Rewrite::Result::TooLarge:

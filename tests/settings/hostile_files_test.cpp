@@ -72,6 +72,38 @@ TEST_F(HostileFileTest, AnotherUsersLinkIsNeverFollowed) {
   }
 }
 
+// A refused link once failed the save with "Unable to write" alone; like
+// every other failed save, it says on standard error where and why.
+TEST_F(HostileFileTest, ARefusedLinkFailsTheSaveWithItsCauseOnStandardError) {
+  struct Case {
+    const char* name;
+    bool needsRoot;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"a loop", false, "a chain of links that does not end"},
+      {"another user's link", true, "another user's link, not followed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    ::unlink(NativePath().constData());
+    ::unlink(Native("loop").constData());
+    if (c.needsRoot) {
+      ASSERT_EQ(::symlink("target.ini", NativePath().constData()), 0);
+      ASSERT_EQ(::lchown(NativePath().constData(), kNobody, kNobody), 0);
+    } else {
+      ASSERT_EQ(::symlink("loop", NativePath().constData()), 0);
+      ASSERT_EQ(::symlink("tallymint.ini", Native("loop").constData()), 0);
+    }
+    testing::internal::CaptureStderr();
+    const auto failure = SaveFailure(path_, kOrdinary);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    ExpectWriteFailure(failure, path_);
+    EXPECT_EQ(errors, "tallymint: " + NativePath().toStdString() + ": " + c.cause + "\n");
+  }
+}
+
 TEST_F(HostileFileTest, RootKeepsTheOwnerGroupAndModeOfAnotherUsersFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save another user's file";
   WriteBytes(path_, "[Data]\nEditBuyUnit=5\n");
@@ -122,77 +154,76 @@ TEST_F(HostileFileTest, SomethingOtherThanARegularFileFailsTheSaveAndStaysAsItWa
   }
 }
 
-// A save killed between writing its hidden copy and renaming it over the
-// file leaves the copy behind, and a later save removes it. It once removed
-// every hidden file whose name ended in something that read as a number in
-// base 36: editors' swap files and people's backups among them, vim's live
-// swap file too. Only a regular file of the running user goes, named as the
-// copies are and still carrying the mark that only a copy being written
-// bears, and none that a save in progress holds locked.
-TEST_F(HostileFileTest, ASaveRemovesOnlyTheCopiesThatInterruptedSavesLeft) {
+// A save killed between naming its complete copy and renaming it over the
+// file leaves the copy behind, under the one name that saves give a copy,
+// and the next save clears it. An earlier clean-up removed every hidden
+// file whose name ended in something that read as a number in base 36:
+// editors' swap files and people's backups among them, vim's live swap
+// file too. Now only that one name is cleared, and only when it is the
+// running user's regular file; anything else there makes the save write
+// the file in place and stays.
+TEST_F(HostileFileTest, ASaveClearsOnlyTheCopyThatAnInterruptedSaveLeft) {
   WriteBytes(path_, "[Data]\nEditBuyUnit=1\n");
-  constexpr char kMark[] = "user.tallymint.unfinished-save";
-  const QByteArray copyName = ".tallymint.ini.tallymint-save-00ff00ff00ff00ff";
-  struct Case {
-    QByteArray name;
-    bool marked;
+  const QByteArray copyName = ".tallymint.ini.tallymint-new";
+  const QByteArray othersFiles[] = {
+      ".tallymint.ini.swp",
+      ".tallymint.ini.swo",
+      ".tallymint.ini.bak",
+      ".tallymint.ini.old",
+      ".tallymint.ini.orig",
+      ".tallymint.ini.1",
+      ".tallymint.ini.k",
+      "#tallymint.ini#",
+      "tallymint.ini~",
+      copyName.first(copyName.size() - 1),
+      copyName + "0",
+      copyName.toUpper(),
+      copyName + ".bak",
+      ".other.ini.tallymint-new",
+      // Names that earlier releases gave their copies.
+      ".tallymint.ini.tallymint-save-00ff00ff00ff00ff",
+      ".tallymint.ini.tallymint-save-0123456789abcdef",
   };
-  const Case othersFiles[] = {
-      {".tallymint.ini.swp", false},
-      {".tallymint.ini.swo", false},
-      {".tallymint.ini.bak", false},
-      {".tallymint.ini.old", false},
-      {".tallymint.ini.orig", false},
-      {".tallymint.ini.1", false},
-      {".tallymint.ini.k", false},
-      {"#tallymint.ini#", false},
-      {"tallymint.ini~", false},
-      {copyName.first(copyName.size() - 1), true},
-      {copyName + "0", true},
-      {copyName.toUpper(), true},
-      {copyName, false},  // no mark: not known to be ours
-      {copyName + ".bak", true},
-      {".other.ini.tallymint-save-00ff00ff00ff00ff", true},
-  };
-  bool marksHold = true;
-  for (const Case& c : othersFiles) {
-    const QByteArray native = Native(QString::fromLatin1(c.name));
-    WriteBytes(QFile::decodeName(native), "someone else's");
-    if (c.marked) marksHold &= ::setxattr(native.constData(), kMark, "", 0, 0) == 0;
-  }
-  if (!marksHold) GTEST_SKIP() << "the file system here takes no user attributes";
-  const auto markedFile = [&](const QByteArray& name, const QByteArray& content) {
-    WriteBytes(QFile::decodeName(Native(QString::fromLatin1(name))), content);
-    EXPECT_EQ(::setxattr(Native(QString::fromLatin1(name)).constData(), kMark, "", 0, 0), 0);
-  };
-  const QByteArray leftover = ".tallymint.ini.tallymint-save-0123456789abcdef";
-  markedFile(leftover, "left over");
-  // A save in progress holds its copy locked.
-  const QByteArray inUse = ".tallymint.ini.tallymint-save-fedcba9876543210";
-  markedFile(inUse, "being written");
-  const int holder = ::open(Native(inUse).constData(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  const QByteArray link = ".tallymint.ini.tallymint-save-0000000000000001";
-  ASSERT_EQ(::symlink("tallymint.ini", Native(link).constData()), 0);
-  const QByteArray folder = ".tallymint.ini.tallymint-save-0000000000000002";
-  ASSERT_EQ(::mkdir(Native(folder).constData(), 0755), 0);
-  const bool asRoot = ::geteuid() == 0;
-  const QByteArray theirs = ".tallymint.ini.tallymint-save-0000000000000003";
-  if (asRoot) {
-    markedFile(theirs, "another user's");
-    ASSERT_EQ(::chown(Native(theirs).constData(), kNobody, kNobody), 0);
-  }
-
-  Save(path_, kOrdinary);
-  ::close(holder);
-  EXPECT_EQ(Load(path_), kOrdinary);
-  QStringList kept{"tallymint.ini", inUse, link, folder};
-  if (asRoot) kept << theirs;
-  for (const Case& c : othersFiles) kept << QString::fromLatin1(c.name);
+  for (const QByteArray& name : othersFiles)
+    WriteBytes(QFile::decodeName(Native(QString::fromLatin1(name))), "someone else's");
+  QStringList kept{"tallymint.ini"};
+  for (const QByteArray& name : othersFiles) kept << QString::fromLatin1(name);
   kept.sort();
-  EXPECT_EQ(Entries(dir_.path()), kept);
-  EXPECT_FALSE(Entries(dir_.path()).contains(leftover));
+
+  const QString copyPath = dir_.filePath(QString::fromLatin1(copyName));
+  const QByteArray copy = QFile::encodeName(copyPath);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    bool cleared;
+  };
+  const bool asRoot = ::geteuid() == 0;
+  const Case cases[] = {
+      {"a copy left over", [&] { WriteBytes(copyPath, "left over"); }, true},
+      {"a link", [&] { ASSERT_EQ(::symlink("tallymint.ini", copy.constData()), 0); }, false},
+      {"a folder", [&] { ASSERT_EQ(::mkdir(copy.constData(), 0755), 0); }, false},
+      {"another user's file",
+       [&] {
+         WriteBytes(copyPath, "another user's");
+         if (asRoot) {
+           ASSERT_EQ(::chown(copy.constData(), kNobody, kNobody), 0);
+         }
+       },
+       !asRoot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    Save(path_, kOrdinary);
+    EXPECT_EQ(Load(path_), kOrdinary);
+    QStringList expected = kept;
+    if (!c.cleared) expected << QString::fromLatin1(copyName);
+    expected.sort();
+    EXPECT_EQ(Entries(dir_.path()), expected);
+    ::unlink(copy.constData());
+    ::rmdir(copy.constData());
+    Save(path_, kDefaults);
+  }
 }
 
 // The save used to find out about a full disk only after the file had

@@ -1,6 +1,6 @@
 // A save killed at any step, replacing the file whole or writing it in
 // place, leaves the whole previous file or the whole new one, never the new
-// texts followed by the old tail; and the next save removes what the killed
+// texts followed by the old tail; and the next save clears what the killed
 // one left beside the file.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -102,16 +102,65 @@ TEST_F(InterruptedSaveTest, AKillAtAnyStepLeavesTheWholeOldOrTheWholeNewFile) {
         EXPECT_EQ(ReadBytes(folder + "/other-name.ini"), bytes);
       }
       for (const QString& name : Entries(folder))
-        leftoverSeen |= name.startsWith(".tallymint.ini.tallymint-save-");
+        leftoverSeen |= name == ".tallymint.ini.tallymint-new";
     }
     EXPECT_TRUE(completed) << "the save never ended by itself";
     EXPECT_TRUE(stepsSeen.contains(QByteArray(c.lastStep) + '\n')) << stepsSeen.data();
     if (c.shape == Shape::ReplacedWhole) {
-      // Each kill before the rename left its copy; the completed save
-      // removed them all.
+      // The kill between naming the copy and renaming it left the copy;
+      // the completed save cleared it.
       EXPECT_TRUE(leftoverSeen);
       EXPECT_EQ(Entries(folder), QStringList{"tallymint.ini"});
     }
+  }
+}
+
+// A file written in place that spans many pages: one write of it is cut by
+// a kill at a page boundary, new bytes before and old after, and a save
+// once left five of the user's lines lost or merged that way. Killed after
+// any page, or any other step, what a load reads is the whole old texts or
+// the whole new, and the next save leaves every one of the user's lines.
+TEST_F(InterruptedSaveTest, AKillAnywhereInALargeSaveInPlaceLosesNoLine) {
+  QByteArray old = "[Data]\n";
+  for (const Field field : kAllFields) old += KeyOf(field).toLatin1() + "=1111111111\n";
+  old += "[Mine]\n";
+  for (int line = 0; old.size() < (qsizetype{12} << 20); ++line)
+    old += "line " + QByteArray::number(line) + " of the user's own, kept as it is\n";
+  const QString expectedPath = dir_.filePath("expected.ini");
+  WriteBytes(expectedPath, old);
+  Save(expectedPath, Filled("7"));
+  const QByteArray newBytes = ReadBytes(expectedPath);
+  ASSERT_LT(newBytes.size(), old.size());
+
+  const QString folder = FolderOfProbeUser("large");
+  const QString path = FileOfShape(folder, Shape::HardLinked, old);
+  const QList<QByteArray> steps = SaveKilledAfter(1 << 30, path, "7").steps.split('\n');
+  ASSERT_EQ(ReadBytes(path), newBytes);
+  // Every step but the pages, and pages from the first to the last.
+  QList<int> killPoints;
+  int pages = 0;
+  for (int step = 1; step < steps.size(); ++step) {
+    if (steps[step - 1] != "page")
+      killPoints << step;
+    else if (++pages % 512 == 1)
+      killPoints << step;
+  }
+  ASSERT_GT(pages, 1000) << "the save did not write page by page";
+
+  for (const int step : killPoints) {
+    SCOPED_TRACE(step);
+    FileOfShape(folder, Shape::HardLinked, old);
+    const Killed run = SaveKilledAfter(step, path, "7");
+    ASSERT_TRUE(run.killed);
+    const auto load = RunProbe({"load", path});
+    ASSERT_TRUE(load.has_value());
+    const FieldTexts loaded = TextsOf(*load);
+    EXPECT_TRUE(loaded == Filled("1111111111") || loaded == Filled("7"))
+        << "after " << run.steps.split('\n').size() << " steps";
+    Save(path, Filled("7"));
+    EXPECT_EQ(ReadBytes(path), newBytes);
+    EXPECT_EQ(ReadBytes(folder + "/other-name.ini"), newBytes);
+    EXPECT_EQ(Entries(folder), (QStringList{"other-name.ini", "tallymint.ini"}));
   }
 }
 

@@ -130,6 +130,10 @@ TEST_F(LargeFileTest, AnAdministratorsFileLargerThanTheLargestSizeIsIgnored) {
   const auto load = RunProbe(QStringList{"load", admin} + prefix);
   ASSERT_TRUE(load.has_value());
   EXPECT_EQ(TextsOf(*load), kDefaults);
+  // The limit names the file that hits it.
+  EXPECT_TRUE(load->errors.startsWith("tallymint: " + QFile::encodeName(admin) + ": is " +
+                                      QByteArray::number(kLargestSettingsFile + 1) + " bytes"))
+      << load->errors.toStdString();
 
   const auto save = RunProbe(QStringList{"save", admin, "4242"} + prefix);
   ASSERT_TRUE(save.has_value());
@@ -137,6 +141,29 @@ TEST_F(LargeFileTest, AnAdministratorsFileLargerThanTheLargestSizeIsIgnored) {
   const QString perUser = configHome_ + "/tallymint" + admin;
   EXPECT_EQ(ReadBytes(perUser), AllKeys("4242"));
   EXPECT_EQ(SizeOf(admin), kLargestSettingsFile + 1);
+}
+
+// An administrator's file within the size but without some keys once made
+// every user's first save fail, and with it every close: the user's new
+// file was built from the whole of it, would have grown past the limit,
+// and the message named the user's file, which did not exist. The new file
+// takes the keys alone.
+TEST_F(LargeFileTest, AUsersFirstSaveTakesOnlyTheKeysFromALargeAdministratorsFile) {
+  const QString root = NewFolder("installed");
+  const QString admin =
+      FileOfSize("installed/usr/bin", kLargestSettingsFile - 16, "[Data]\nEditBuyUnit=500\n");
+  ASSERT_FALSE(admin.isEmpty());
+  Lock(QFileInfo(admin).path());
+  const QStringList prefix{root + "/usr/"};
+
+  const auto load = RunProbe(QStringList{"load", admin} + prefix);
+  ASSERT_TRUE(load.has_value());
+  EXPECT_EQ(TextsOf(*load)[Index(Field::BuyUnit)], "500");
+
+  const auto save = RunProbe(QStringList{"save", admin, "4242"} + prefix);
+  ASSERT_TRUE(save.has_value());
+  EXPECT_EQ(save->exitCode, 0) << save->output.toStdString();
+  EXPECT_EQ(ReadBytes(configHome_ + "/tallymint" + admin), AllKeys("4242"));
 }
 
 // A load that runs out of memory still starts the program, with the

@@ -135,9 +135,10 @@ TEST_F(PerUserTest, AnInstalledCopyStartsFromTheAdministratorsFileInTheSystemCon
   // A portable copy has only its own file.
   EXPECT_EQ(Load(SettingsFile(QFile::encodeName(beside_), {})), AdminTexts());
 
-  // The first save starts from the administrator's file, comments included.
+  // The first save writes the keys, not a copy of the administrator's
+  // file, which may be large and is the administrator's to change.
   ASSERT_FALSE(SaveFailure(Installed(), Filled("4242")));
-  EXPECT_TRUE(ReadBytes(QFile::decodeName(PerUserPath(configHome_))).startsWith("; " + first));
+  EXPECT_TRUE(ReadBytes(QFile::decodeName(PerUserPath(configHome_))).startsWith("[Data]\n"));
   EXPECT_EQ(Load(Installed()), Filled("4242"));
 }
 

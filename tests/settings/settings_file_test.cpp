@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <utility>
 #include <vector>
 
@@ -365,6 +368,44 @@ TEST_F(SettingsFileTest, ALoneCarriageReturnEndsALineAndEndsTheLinesAdded) {
   EXPECT_EQ(ReadBytes(path_),
             "; old style\r[Data]\rEditBuyUnit=1000\rEditSellUnit=1000\r" + data + "[Tail]\rz=1");
   EXPECT_EQ(Load(path_), kOrdinary);
+}
+
+// A file that a Windows editor saved as UTF-16, with its byte-order mark,
+// was once read as holding nothing, and a save then added a UTF-8 section
+// with lone CR line ends: half one encoding, half the other. It is read,
+// and saved in its own encoding; one that holds no valid UTF-16 to save
+// back exactly is left as it was, and the save says why.
+TEST_F(SettingsFileTest, AUtf16FileIsReadAndSavedInItsOwnEncodingOrLeftAsItWas) {
+  const QString text = QString::fromUtf8("[Keep]\r\nk=\xE0\xB8\x84\r\n[Data]\r\nEditBuyUnit=5\r\n");
+  for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+    SCOPED_TRACE(QStringConverter::nameForEncoding(encoding));
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    WriteBytes(path_, encoder.encode(text));
+    EXPECT_EQ(Load(path_)[Index(Field::BuyUnit)], "5");
+
+    Save(path_, kOrdinary);
+    const QByteArray bytes = ReadBytes(path_);
+    QStringEncoder bomOnly(encoding, QStringConverter::Flag::WriteBom);
+    EXPECT_TRUE(bytes.startsWith(QByteArray(bomOnly.encode(u"["))));
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    const QString saved = decoder.decode(bytes);
+    EXPECT_FALSE(decoder.hasError());
+    EXPECT_TRUE(saved.startsWith(text.chopped(3))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QRegularExpression("\r(?!\n)|(?<!\r)\n")));
+    EXPECT_EQ(Load(path_), kOrdinary);
+  }
+
+  // A lone surrogate: no UTF-16 that decodes and encodes back to itself.
+  const QByteArray broken =
+      QByteArray("\xFF\xFE", 2) + QByteArray("[\0D\0a\0t\0a\0]\0\r\0\n\0\x00\xD8\r\0\n\0", 22);
+  WriteBytes(path_, broken);
+  testing::internal::CaptureStderr();
+  const auto failure = SaveFailure(path_, kOrdinary);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ExpectWriteFailure(failure, path_);
+  EXPECT_EQ(ReadBytes(path_), broken);
+  EXPECT_EQ(errors, "tallymint: " + QFile::encodeName(path_).toStdString() +
+                        ": UTF-16 that does not convert back exactly; left as it was\n");
 }
 
 // Qt's own file names are text; the settings file is opened by the bytes

@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "settings_test_support.h"
 #include "small_disk.h"
@@ -206,6 +209,58 @@ TEST_F(UnprivilegedSaveTest, ALockHeldForeverDoesNotStopASave) {
   }
 }
 
+// Puts a fresh copy of a file in place over and over, each held locked
+// until the next replaces it, as a hostile or broken program might.
+class Replacer {
+ public:
+  Replacer(const QString& path, const QByteArray& content)
+      : path_(QFile::encodeName(path)), thread_([this, content] { Run(content); }) {}
+  ~Replacer() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run(const QByteArray& content) {
+    const QByteArray fresh = path_ + ".fresh";
+    int held = -1;
+    while (!stop_) {
+      const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0) break;
+      const bool written = ::write(fd, content.constData(), content.size()) == content.size();
+      ::fchmod(fd, 0666);
+      ::flock(fd, LOCK_EX);
+      ::rename(fresh.constData(), path_.constData());
+      if (held >= 0) ::close(held);
+      held = fd;
+      if (!written) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (held >= 0) ::close(held);
+  }
+
+  QByteArray path_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A process that kept replacing the file with a fresh copy that it held
+// locked made each wait for a lock start over: a start-up took 25 s, and a
+// save gave up, losing the texts. One wait of a moment covers a whole load
+// or save; past it, the file is read or saved without the lock.
+TEST_F(UnprivilegedSaveTest, AFileReplacedOverAndOverUnderItsLockHoldsALoadOrASaveUpOnce) {
+  const QString path = FileInFolder("replaced", false, "[Data]\nEditBuyUnit=1\n");
+  const Replacer replacer(path, "[Data]\nEditBuyUnit=1\n");
+  const auto load = RunProbe({"load", path});
+  ASSERT_TRUE(load.has_value()) << "the load did not end by itself";
+  EXPECT_EQ(TextsOf(*load)[Index(Field::BuyUnit)], "1");
+  const auto save = RunProbe({"save", path, "4242"});
+  ASSERT_TRUE(save.has_value()) << "the save did not end by itself";
+  EXPECT_EQ(save->exitCode, 0) << save->output.toStdString() << save->errors.toStdString();
+  EXPECT_TRUE(save->errors.contains("another process has held its lock too long"))
+      << save->errors.toStdString();
+}
+
 // A folder that its user may write and search but not list: the file is
 // replaced all the same, and the save must say so, not fail over the
 // folder's sync to disk.
@@ -240,6 +295,55 @@ TEST_F(UnprivilegedSaveTest, InPlaceSaveOnAFullDiskLeavesTheFileByteForByte) {
   EXPECT_EQ(outcome->exitCode, 2);
   EXPECT_EQ(outcome->output, "Unable to write to " + path);
   EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Where the file system reserves no room ahead (fallocate says EOPNOTSUPP),
+// a save in place once went ahead and overwrote the file's first page
+// before the disk turned out full. The room is claimed by line ends past
+// the end instead, and given back when it is not there. The file here has
+// a second name, so it is written in place with a journal beside it; the
+// disk has room for that journal, or for nothing, but never for both.
+TEST_F(UnprivilegedSaveTest, InPlaceSaveOnAFullDiskChangesNothingWhetherOrNotRoomCanBeReserved) {
+  QByteArray before = "[Data]\nEditBuyUnit=1\n[Keep]\n";
+  while (before.size() < 4096) before += "; kept\n";
+  before.truncate(4096);
+  for (const bool reserves : {true, false}) {
+    for (const qsizetype freePages : {0, 2}) {
+      SCOPED_TRACE(reserves ? "reserves room" : "reserves none");
+      SCOPED_TRACE(freePages);
+      const QString folder = NewFolder(QStringLiteral("disk-%1-%2").arg(reserves).arg(freePages));
+      const SmallDisk disk(folder, 64);
+      if (!disk.IsMounted()) GTEST_SKIP() << "cannot mount a small file system here";
+      const QString path = folder + "/tallymint.ini";
+      WriteBytes(path, before);
+      OpenToEveryone(path);
+      GiveToProbeUser(path);
+      ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                       QFile::encodeName(folder + "/other-name.ini").constData()),
+                0);
+      GiveToProbeUser(folder);
+      ASSERT_TRUE(disk.Fill());
+      const QByteArray filler = QFile::encodeName(folder + "/filler");
+      ASSERT_EQ(
+          ::truncate(filler.constData(), QFileInfo(folder + "/filler").size() - freePages * 4096),
+          0);
+
+      ScopedEnvironment environment;
+      if (!reserves) {
+        environment.Set("LD_PRELOAD", TALLYMINT_NO_FALLOCATE);
+        environment.Set("ASAN_OPTIONS", "verify_asan_link_order=0");
+      }
+      const auto outcome = RunProbe({"save", path, QString(200, u'9')});
+      ASSERT_TRUE(outcome.has_value());
+      EXPECT_EQ(outcome->exitCode, 2) << outcome->errors.toStdString();
+      // Room for the journal alone: the claim for the file is what fails.
+      EXPECT_TRUE(outcome->errors.contains(freePages == 0 ? "cannot write the journal"
+                                                          : "no room for the new content"))
+          << outcome->errors.toStdString();
+      EXPECT_EQ(ReadBytes(path), before);
+      EXPECT_EQ(Entries(folder), (QStringList{"filler", "other-name.ini", "tallymint.ini"}));
+    }
+  }
 }
 
 class InstalledCopyTest : public ProbeTest {};
@@ -328,7 +432,8 @@ TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKept
       EXPECT_FALSE(QFileInfo::exists(perUser));
     }
     if (c.outcome == Outcome::SavedPerUser && !c.adminFile.isEmpty()) {
-      EXPECT_TRUE(ReadBytes(perUser).startsWith("; defaults\n[Data]\nEditBuyUnit=4242\n"));
+      // The keys alone: the administrator's file stays the administrator's.
+      EXPECT_TRUE(ReadBytes(perUser).startsWith("[Data]\nEditBuyUnit=4242\n"));
     }
   }
 }

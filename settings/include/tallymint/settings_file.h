@@ -76,10 +76,10 @@ QString DefaultFieldText(Field field);
 // folder, under tallymint/<the settings path>: root's too, so that root's
 // run never rewrites the file that every user starts from. Loading reads
 // that copy when there is one, else the administrator's defaults, and
-// saving writes that copy, starting from the administrator's defaults the
-// first time. Those are tallymint/tallymint.ini in the first system
-// configuration folder that has one ($XDG_CONFIG_DIRS, else /etc/xdg), else
-// a file beside the executable, where earlier releases read them. Everywhere
+// saving writes that copy: the first time with the keys alone, as the
+// administrator's file may be large and stays the administrator's. Those are
+// tallymint/tallymint.ini in the first system configuration folder that has one ($XDG_CONFIG_DIRS,
+// else /etc/xdg), else a file beside the executable, where earlier releases read them. Everywhere
 // else the file beside the executable is the only one, and a save that
 // cannot write it fails.
 //
@@ -92,7 +92,8 @@ QString DefaultFieldText(Field field);
 // path itself, and for a per-user copy at every step from the
 // configuration folder's tallymint/ down. Only regular files are read or
 // written: another user's link, a FIFO or a device loads the defaults and
-// fails to save, and so does a file larger than kLargestSettingsFile.
+// fails to save, and so does a file larger than kLargestSettingsFile. A
+// file in UTF-16 with a byte-order mark is read, and saved back in UTF-16.
 class SettingsFile {
  public:
   explicit SettingsFile(QByteArray path);
@@ -104,8 +105,9 @@ class SettingsFile {
   // kLongestFieldText UTF-16 units, cut there at a whole character, each byte
   // that is not valid UTF-8 read as U+FFFD. A file
   // that another copy is rewriting is read once the rewrite is done (after
-  // a brief wait at most). Never fails, not even out of memory, which
-  // gives the defaults; never creates a file.
+  // one wait of files::kLockPatience at most, however often the file is
+  // replaced). Never fails, not even out of memory, which gives the
+  // defaults; never creates a file.
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
   // Writes all the keys, each the field's text exactly; other sections,
@@ -114,7 +116,9 @@ class SettingsFile {
   // and its group; where a new file cannot stand for the old one (the folder
   // forbids new files, the file has other names, or it is another user's)
   // it is written in place. Either way a failed or killed save leaves the
-  // whole previous file or the whole new one (files::RewriteRegularFile).
+  // whole previous texts or the whole new ones (files::RewriteRegularFile).
+  // Every failure's cause goes to standard error as "tallymint: <path>:
+  // <cause>".
   // Raises ESettingsWriteError when the file cannot be written completely,
   // including a file with no write bit (for root too), its cause written to
   // standard error, and ESettingsTooLarge for a file too large to load.

@@ -1,0 +1,136 @@
+// A rewrite of the settings file: opening and locking the present one,
+// reading it, and choosing between replacing it whole and writing it in
+// place.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <variant>
+
+#include "file_access.h"
+#include "file_basics.h"
+#include "replace_whole.h"
+#include "write_in_place.h"
+
+namespace tallymint::files {
+namespace {
+
+// Rewrites by other copies that can replace the file under a waiting save;
+// past the deadline each attempt is quick, and these bound them.
+constexpr int kMaxReopens = 100;
+
+Rewrite Done(bool written) {
+  return {written ? Rewrite::Result::Written : Rewrite::Result::Failed};
+}
+Rewrite TooLarge(qint64 size, bool grown) { return {Rewrite::Result::TooLarge, size, grown}; }
+
+// Whether a copy renamed over the file cannot stand for it: the folder
+// forbids new files, the file has other names that would keep the old
+// content, or it belongs to another user and would become the saver's.
+bool MustWriteInPlace(const QByteArray& path, const struct stat& status) {
+  return !MayWriteFolder(FolderOf(path)) || status.st_nlink > 1 ||
+         (::geteuid() != 0 && status.st_uid != ::geteuid());
+}
+
+// The outcome of one attempt when another save replaced, removed or
+// created the file meanwhile: the path must be looked at again.
+struct OpenAgain {};
+
+// The present file, opened, locked where the lock comes by the deadline,
+// and still the one at path; OpenAgain when another save replaced or
+// removed it meanwhile, a Rewrite when it cannot be written.
+std::variant<Descriptor, Rewrite, OpenAgain> OpenPresent(const QByteArray& path,
+                                                         Deadline deadline) {
+  Descriptor file = OpenNoFollow(path, O_RDWR);
+  if (!file.IsOpen()) {
+    if (errno == ENOENT) return OpenAgain{};
+    TellErrno(path, "cannot open", errno);
+    return Done(false);
+  }
+  const bool locked = LockBy(file.Get(), LOCK_EX, deadline);
+  const auto present = StatusOf(file.Get());
+  const auto atPath = LinkStatusOf(path);
+  if (!present || !atPath || !IsSame(*present, *atPath)) return OpenAgain{};
+  if (!IsWritableRegular(*present)) {
+    Tell(path, "not a regular file with a write permission");
+    return Done(false);
+  }
+  if (!locked) Tell(path, "another process has held its lock too long; saved without the lock");
+  return file;
+}
+
+// Writes bytes over the present file, whose content is `content`.
+Rewrite WritePresent(const QByteArray& path, const Present& present, const QByteArray& content,
+                     QByteArrayView bytes) {
+  Outcome outcome = Outcome::CannotReplace;
+  if (!MustWriteInPlace(path, present.status)) outcome = ReplaceWhole(path, &present, bytes);
+  if (outcome == Outcome::Written) return Done(true);
+  if (outcome == Outcome::Failed) return Done(false);
+  return Done(SetOwner(present.fd, path, &present.status) &&
+              WriteInPlace(present.fd, path, present.status, content, bytes));
+}
+
+// One attempt on the present file.
+std::variant<Rewrite, OpenAgain> RewritePresent(const QByteArray& path, qint64 largest,
+                                                Deadline deadline, const Update& update) {
+  auto opened = OpenPresent(path, deadline);
+  if (auto* again = std::get_if<OpenAgain>(&opened)) return *again;
+  if (auto* failed = std::get_if<Rewrite>(&opened)) return *failed;
+  const Descriptor& file = std::get<Descriptor>(opened);
+  auto status = StatusOf(file.Get());
+  if (status && !FinishJournal(file.Get(), path, *status, largest)) return Done(false);
+  status = StatusOf(file.Get());
+  QByteArray content;
+  const ReadResult read =
+      status ? ReadAll(file.Get(), status->st_size, largest, content) : ReadResult::Failed;
+  if (read == ReadResult::TooLarge)
+    return TooLarge(std::max<qint64>(status->st_size, largest + 1), false);
+  if (read == ReadResult::Failed) {
+    TellErrno(path, "cannot read", errno);
+    return Done(false);
+  }
+  const std::optional<QByteArray> bytes = update(content);
+  if (!bytes) return Done(false);
+  if (bytes->size() > largest) return TooLarge(bytes->size(), true);
+  return WritePresent(path, Present{file.Get(), *status}, content, *bytes);
+}
+
+// The first file at path; OpenAgain where another save made one meanwhile.
+std::variant<Rewrite, OpenAgain> Create(const QByteArray& path, qint64 largest,
+                                        const Update& update) {
+  const std::optional<QByteArray> bytes = update(std::nullopt);
+  if (!bytes) return Done(false);
+  if (bytes->size() > largest) return TooLarge(bytes->size(), true);
+  const Outcome created = ReplaceWhole(path, nullptr, *bytes);
+  if (created == Outcome::Raced) return OpenAgain{};
+  if (created == Outcome::FolderClosed) Tell(path, "the folder takes no new file");
+  if (created == Outcome::CannotReplace) Tell(path, "another file has the new copy's name");
+  return Done(created == Outcome::Written);
+}
+
+}  // namespace
+
+Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, Deadline deadline,
+                           const Update& update) {
+  for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
+    const auto atPath = LinkStatusOf(path);
+    std::variant<Rewrite, OpenAgain> attempted = OpenAgain{};
+    if (!atPath && errno == ENOENT) {
+      attempted = Create(path, largest, update);
+    } else if (!atPath || !IsWritableRegular(*atPath)) {
+      Tell(path, "not a regular file with a write permission");
+      return Done(false);
+    } else if (atPath->st_size > largest) {
+      return TooLarge(atPath->st_size, false);
+    } else {
+      attempted = RewritePresent(path, largest, deadline, update);
+    }
+    if (const auto* rewritten = std::get_if<Rewrite>(&attempted)) return *rewritten;
+  }
+  Tell(path, "replaced by other saves too often");
+  return Done(false);
+}
+
+}  // namespace tallymint::files

@@ -1,0 +1,163 @@
+// A write of one page at the start of a file is all or nothing, even to a
+// kill; a longer one is cut at a page boundary, new bytes before and old
+// after. A content that spans pages therefore goes first, whole, into a
+// journal beside the file, named only once it is complete and synced; a
+// load that finds the journal reads it, and the next save writes it into
+// the file before anything else. The journal is removed once the file
+// holds its content.
+#include "write_in_place.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "file_access.h"
+#include "file_basics.h"
+
+namespace tallymint::files {
+namespace {
+
+qsizetype PageSize() { return static_cast<qsizetype>(::sysconf(_SC_PAGESIZE)); }
+
+// Ties a journal to the one file it is for, should that be replaced.
+QByteArray JournalHeader(const struct stat& status) {
+  return "tallymint journal " + QByteArray::number(static_cast<quint64>(status.st_dev)) + ' ' +
+         QByteArray::number(static_cast<quint64>(status.st_ino)) + '\n';
+}
+
+QByteArray JournalPath(const QByteArray& path) { return NameBeside(path, "journal"); }
+
+void RemoveJournal(const QByteArray& path) {
+  ::unlink(JournalPath(path).constData());
+  SyncFolder(FolderOf(path));
+}
+
+// The whole new content in the journal, named only when complete. Fails
+// where no file can be made beside path: then no write spanning pages is
+// safe, and none is made.
+bool WriteJournal(const QByteArray& path, const struct stat& status, QByteArrayView bytes) {
+  Descriptor journal = CreateUnnamed(FolderOf(path), 0600);
+  if (!journal.IsOpen()) {
+    TellErrno(path,
+              "larger than a page, so it is saved in place only through a journal beside it, "
+              "which cannot be made",
+              errno);
+    return false;
+  }
+  const QByteArray name = JournalPath(path);
+  if (!WriteAll(journal.Get(), JournalHeader(status) + bytes.toByteArray(), 0) ||
+      ::fsync(journal.Get()) != 0) {
+    TellErrno(name, "cannot write the journal", errno);
+    return false;
+  }
+  if (!ClearLeftover(name) || !GiveName(journal.Get(), name)) {
+    TellErrno(name, "cannot name the journal", errno);
+    return false;
+  }
+  SyncFolder(FolderOf(path));
+  Step("journal");
+  return true;
+}
+
+// Claims the room for `length` bytes, of which the file has `present`:
+// reserved where the file system can, else by line ends past the end,
+// which a reader passes over and which a failure cuts off again.
+bool ClaimRoom(int fd, const QByteArray& path, qsizetype present, qsizetype length) {
+  if (length <= present) return true;
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
+    const int error = errno;
+    if (error != EOPNOTSUPP ||
+        !WriteAll(fd, QByteArray(length - present, '\n'), static_cast<off_t>(present))) {
+      if (error == EOPNOTSUPP) SetLength(fd, present);
+      TellErrno(path, "no room for the new content", error == EOPNOTSUPP ? errno : error);
+      return false;
+    }
+  }
+  Step("reserved");
+  return true;
+}
+
+// One page at a time, as a kill would cut one long write, so that a test
+// can stop it between any two pages.
+bool WritePages(int fd, QByteArrayView bytes) {
+  const qsizetype page = PageSize();
+  for (qsizetype offset = 0; offset < bytes.size(); offset += page) {
+    if (!WriteAll(fd, bytes.sliced(offset, std::min(page, bytes.size() - offset)),
+                  static_cast<off_t>(offset)))
+      return false;
+    Step("page");
+  }
+  return true;
+}
+
+// The new content lengthened to the present file's length with line ends,
+// which a reader passes over, so that one write turns the whole old content
+// into the whole new.
+QByteArray PaddedTo(QByteArrayView bytes, qsizetype length) {
+  QByteArray padded = bytes.toByteArray();
+  if (padded.size() < length) padded.append(length - padded.size(), '\n');
+  return padded;
+}
+
+}  // namespace
+
+bool WriteInPlace(int fd, const QByteArray& path, const struct stat& status,
+                  const QByteArray& present, QByteArrayView bytes) {
+  const QByteArray padded = PaddedTo(bytes, present.size());
+  const bool journaled = padded.size() > PageSize();
+  if (journaled && !WriteJournal(path, status, bytes)) return false;
+  if (!ClaimRoom(fd, path, present.size(), bytes.size())) {
+    if (journaled) RemoveJournal(path);
+    return false;
+  }
+  if (!WritePages(fd, padded)) {
+    const int error = errno;
+    // The old content back where the new did not fit; the journal, if
+    // that fails too, still holds the new.
+    if (WriteAll(fd, present, 0) && SetLength(fd, present.size()) && journaled) RemoveJournal(path);
+    TellErrno(path, "cannot write the new content", error);
+    return false;
+  }
+  Step("written");
+  if (!SetLength(fd, bytes.size()) || ::fsync(fd) != 0) {
+    TellErrno(path, "cannot write the new content to disk", errno);
+    return false;
+  }
+  Step("cut");
+  if (journaled) {
+    RemoveJournal(path);
+    Step("journal removed");
+  }
+  return true;
+}
+
+std::optional<QByteArray> ReadJournal(const QByteArray& path, const struct stat& status,
+                                      qint64 largest) {
+  const Descriptor journal = OpenNoFollow(JournalPath(path), O_RDONLY);
+  const auto own = journal.IsOpen() ? StatusOf(journal.Get()) : std::nullopt;
+  // Only a journal that the reader or the file's owner wrote: no other
+  // user chooses what the file becomes.
+  if (!own || !S_ISREG(own->st_mode) ||
+      (own->st_uid != ::geteuid() && own->st_uid != status.st_uid))
+    return std::nullopt;
+  const QByteArray header = JournalHeader(status);
+  QByteArray content;
+  if (ReadAll(journal.Get(), own->st_size, largest + header.size(), content) != ReadResult::Read ||
+      !content.startsWith(header))
+    return std::nullopt;
+  return content.sliced(header.size());
+}
+
+bool FinishJournal(int fd, const QByteArray& path, const struct stat& status, qint64 largest) {
+  const auto content = ReadJournal(path, status, largest);
+  if (!content) return true;
+  if (!WriteAll(fd, *content, 0) || !SetLength(fd, content->size()) || ::fsync(fd) != 0) {
+    TellErrno(path, "cannot finish the save that a journal holds", errno);
+    return false;
+  }
+  RemoveJournal(path);
+  return true;
+}
+
+}  // namespace tallymint::files
