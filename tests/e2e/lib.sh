@@ -88,15 +88,20 @@ window=
 # A command that the program is run through, such as one that runs it as
 # another user; none by default.
 run_as=()
-# Starts the program with the given environment assignments and waits for its
-# main window.
-start_app() {
+# Starts the program with the given environment assignments.
+launch_app() {
   # As a job of its own, as a terminal starts it: a script's background
   # command would ignore SIGINT, and the program keeps an ignored signal so.
   set -m
   "${run_as[@]}" env "$@" "$exe" >"$work/app.log" 2>&1 &
   app_pid=$!
   set +m
+}
+
+# Starts the program with the given environment assignments and waits for its
+# main window.
+start_app() {
+  launch_app "$@"
   window=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$app_pid" --name 'Tallymint' | head -n 1) || true
   if [[ -z "$window" ]]; then
     fail "the program showed no window: $(cat "$work/app.log")"
