@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   // Before the application object, which would open the display.
-  if (const std::optional<int> answered = tallymint::AnswerInformationOptions(argc, argv)) {
+  if (const std::optional<int> answered = tallymint::ReadCommandLine(argc, argv)) {
     return *answered;
   }
   // Takes the toolkit's standard options (-style, -platform, -reverse, ...)

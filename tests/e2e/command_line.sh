@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The command line, with no display at all: --help and --version print and
-# end with 0 before the toolkit looks for a display; the toolkit's own options
-# reach it (-platform, -style, -reverse); any other argument is refused with
-# exit code 1 before a window opens.
+# end with 0 before the toolkit looks for a display; any other argument, and
+# a toolkit option without its value, is refused by name with exit code 1
+# before the toolkit looks for one; the toolkit's own options reach it
+# (-platform, -style, -reverse); with no display to open, the program says so
+# and ends with exit code 1.
 #   command_line.sh PROGRAM TEST_SHIM VERSION
 set -euo pipefail
 program="$1"
@@ -20,8 +22,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; passes=$((passes + 1)); }
 
 # No display of any kind, and no platform chosen by the environment.
-bare=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER
-  XDG_RUNTIME_DIR="$work/xdg" "$exe")
+bare_environment=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER
+  XDG_RUNTIME_DIR="$work/xdg")
+bare=("${bare_environment[@]}" "$exe")
 
 # Runs the program; sets out, err and code.
 run() {
@@ -52,16 +55,58 @@ code=0
 "${bare[@]}" --help >/dev/full 2>/dev/null || code=$?
 [[ "$code" == 1 ]] && pass "help to a full disk: exit code 1" || fail "help to a full disk: exit code $code"
 
-echo "== other arguments are refused before a window opens"
-# (Without a display, an unknown option meets the toolkit's refusal to start
-# first: whether it is one of the toolkit's own is known only once the
-# toolkit has taken them out.)
-for arguments in "-platform offscreen --bogus" "-platform offscreen trade.ini"; do
-  # shellcheck disable=SC2086
+echo "== other arguments are refused by name before any display is looked for"
+# Each case: the arguments, then what standard error's first line says.
+refusals=(
+  "--bogus|Unknown option 'bogus'."
+  "trade.ini|Unexpected argument 'trade.ini'."
+  "-platform offscreen --bogus|Unknown option 'bogus'."
+  "-platform offscreen trade.ini|Unexpected argument 'trade.ini'."
+  "-reverse=1|Unexpected value after '-reverse'."
+  "-platform=offscreen|Option '-platform' takes its value as the next argument, not after '='."
+  "-platform offscreen -display :1|Option '-display' does not apply on the platform 'offscreen'."
+  "-style|Missing value after '-style'."
+  "-platform offscreen -style|Missing value after '-style'."
+  "--style|Missing value after '--style'."
+  "-reverse -stylesheet|Missing value after '-stylesheet'."
+  "-platform|Missing value after '-platform'."
+  "-display|Missing value after '-display'."
+  "-session|Missing value after '-session'."
+)
+for refusal in "${refusals[@]}"; do
+  arguments="${refusal%%|*}"
+  said="tallymint: ${refusal#*|}"
+  # shellcheck disable=SC2086  # the words are the arguments
   run $arguments
   [[ "$code" == 1 ]] && pass "$arguments: exit code 1" || fail "$arguments: exit code $code"
-  grep -q -e "--help" <<<"$err" && pass "$arguments: refused: $(head -n 1 <<<"$err")" ||
-    fail "$arguments: standard error '$err'"
+  [[ "$(head -n 1 <<<"$err")" == "$said" ]] && grep -q -e "--help" <<<"$err" &&
+    pass "$arguments: $said" || fail "$arguments: standard error '$err', expected '$said'"
+done
+[[ ! -e "$exe.ini" ]] && pass "no settings file written" || fail "a settings file was written"
+
+echo "== no display to open: said plainly, exit code 1"
+# Each case: the environment, what standard error's last line says, and what
+# the toolkit's words before it name.
+no_display="tallymint: no display could be opened"
+displays=(
+  "|$no_display: neither DISPLAY nor WAYLAND_DISPLAY is set.|"
+  "DISPLAY=unix:$work/no-server|$no_display.|$work/no-server"
+  "WAYLAND_DISPLAY=$work/no-compositor QT_QPA_PLATFORM=wayland|$no_display.|wl_display"
+)
+for display in "${displays[@]}"; do
+  IFS='|' read -r environment said named <<<"$display"
+  code=0
+  # shellcheck disable=SC2086  # the words are the assignments
+  "${bare_environment[@]}" $environment "$exe" >"$work/out" 2>"$work/err" || code=$?
+  err=$(cat "$work/err")
+  [[ "$code" == 1 ]] && pass "${environment:-no display}: exit code 1" ||
+    fail "${environment:-no display}: exit code $code: $err"
+  [[ "$(tail -n 1 <<<"$err")" == "$said" ]] && ! grep -q -i reinstall <<<"$err" &&
+    pass "${environment:-no display}: $said" ||
+    fail "${environment:-no display}: standard error '$err', expected '$said'"
+  [[ -z "$named" ]] && continue
+  grep -q -F -e "$named" <<<"$err" && pass "$environment: names '$named'" ||
+    fail "$environment: standard error '$err' does not name '$named'"
 done
 [[ ! -e "$exe.ini" ]] && pass "no settings file written" || fail "a settings file was written"
 

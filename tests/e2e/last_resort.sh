@@ -10,7 +10,9 @@ shim="$3"
 echo "== a failure out of the event loop"
 printf '[Data]\nEditBuyUnit=321\n' >"$ini"
 cp "$ini" "$work/settings-before"
-start_app LD_PRELOAD="$shim" TALLYMINT_TEST_BREAK_LOOP=1
+# The main window may never be mapped before the loop breaks: the box is
+# what to wait for.
+launch_app LD_PRELOAD="$shim" TALLYMINT_TEST_BREAK_LOOP=1
 box=$(wait_for_window "Application Error")
 if [[ -n "$box" ]]; then
   pass "caption is exactly 'Application Error'"
@@ -21,7 +23,7 @@ if [[ -n "$box" ]]; then
   xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
   xdotool key Return
 else
-  fail "no window captioned 'Application Error'; titles: $(for id in $(xdotool search --onlyvisible --pid "$app_pid" --name .); do xdotool getwindowname "$id"; done | tr '\n' '|')"
+  fail "no window captioned 'Application Error'; titles: $(for id in $(xdotool search --onlyvisible --all --pid "$app_pid" --name .); do xdotool getwindowname "$id"; done | tr '\n' '|')"
   kill "$app_pid"
 fi
 expect_exit 1 "after the last-resort box"

@@ -70,20 +70,39 @@ if ! wait_until 60 wm_is_up; then
   exit 1
 fi
 
+# Another program's window with the program's name in its title, as a desktop
+# may have one open: the program's own windows are those of its process with
+# that title, both at once. Past the window manager and outside the screen,
+# the decoy takes no focus and shows in no screenshot; an override-redirect
+# shell gets no title from its toolkit, so it is given one.
+xmessage -geometry 1x1+-50+-50 -xrm '*overrideRedirect: true' decoy >/dev/null 2>&1 &
+helpers+=($!)
+decoy_id() { xwininfo -root -children | awk '/ 1x1\+-50\+-50 /{print $1; exit}'; }
+if ! wait_until 60 eval '[[ -n "$(decoy_id)" ]]'; then
+  echo "FAIL: the decoy window did not come up"
+  exit 1
+fi
+xdotool set_window --name 'Tallymint - decoy' "$(decoy_id)"
+
 window=
 # A command that the program is run through, such as one that runs it as
 # another user; none by default.
 run_as=()
-# Starts the program with the given environment assignments and waits for its
-# main window.
-start_app() {
+# Starts the program with the given environment assignments.
+launch_app() {
   # As a job of its own, as a terminal starts it: a script's background
   # command would ignore SIGINT, and the program keeps an ignored signal so.
   set -m
   "${run_as[@]}" env "$@" "$exe" >"$work/app.log" 2>&1 &
   app_pid=$!
   set +m
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name 'Tallymint' | head -n 1) || true
+}
+
+# Starts the program with the given environment assignments and waits for its
+# main window.
+start_app() {
+  launch_app "$@"
+  window=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$app_pid" --name 'Tallymint' | head -n 1) || true
   if [[ -z "$window" ]]; then
     fail "the program showed no window: $(cat "$work/app.log")"
     finish || exit 1
@@ -125,7 +144,7 @@ expect_ini() {
 # A visible window of the program with exactly this title, or nothing.
 window_named() {
   local id
-  for id in $(xdotool search --onlyvisible --pid "$app_pid" --name . 2>/dev/null); do
+  for id in $(xdotool search --onlyvisible --all --pid "$app_pid" --name . 2>/dev/null); do
     [[ "$(xdotool getwindowname "$id")" == "$1" ]] && { echo "$id"; return; }
   done
 }
@@ -145,7 +164,7 @@ wait_for_window() {
 wait_for_box() {
   local id
   for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" --name 'Tallymint' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --all --pid "$app_pid" --name 'Tallymint' 2>/dev/null); do
       [[ "$id" != "$window" ]] && { echo "$id"; return; }
     done
     sleep 0.1

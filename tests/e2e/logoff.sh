@@ -117,7 +117,7 @@ sm_send save-quiet
 expect_reported 'save-done success=0'
 sleep 0.5
 shown_box=
-for id in $(xdotool search --onlyvisible --pid "$app_pid" --name 'Tallymint' 2>/dev/null); do
+for id in $(xdotool search --onlyvisible --all --pid "$app_pid" --name 'Tallymint' 2>/dev/null); do
   [[ "$id" != "$window" ]] && shown_box="$id"
 done
 [[ -z "$shown_box" ]] && ! grep -q '^box' "$work/app.log" && pass "no box without the manager's leave" ||
