@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
+#include "lifetime/command_line.h"
 #include "print_qstring.h"
-#include "tallymint/command_line.h"
 
 namespace {
 
