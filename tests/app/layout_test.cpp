@@ -277,8 +277,10 @@ bool EveryGlyphIsDrawn(const QString& text, const QFont& font) {
 TEST_F(LayoutTest, CaptionsAreWholeAndClearOfTheEdits) {
   TForm1& form = Open();
   for (const QLabel* label : form.findChildren<QLabel*>()) {
-    // The tick panel's lines take the sizes that the panel's layout gives them.
+    // The tick panel's lines take the sizes that the panel's layout gives
+    // them; a line with nothing to say is hidden.
     const bool panelLine = label->parentWidget()->layout() != nullptr;
+    if (panelLine && label->isHidden()) continue;
     SCOPED_TRACE(label->objectName().toStdString());
     EXPECT_TRUE(EveryGlyphIsDrawn(label->text(), label->font()));
     const QFontMetrics metrics(label->font());
