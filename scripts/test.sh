@@ -3,7 +3,9 @@
 # (unit, window, end-to-end and packaging tests), the engine's tests again in
 # a Release build with Debian's hardening flags, the unit and window tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
-# libFuzzer run. Warnings are errors in every build here.
+# libFuzzer run. Warnings are errors in every build here. Each step is a
+# preset of CMakePresets.json, so one of them alone is
+#   cmake --preset NAME && cmake --build --preset NAME && ctest --preset NAME
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -16,24 +18,33 @@ export XDG_RUNTIME_DIR
 chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
 
+# Configures, builds and tests one preset; CMake's progress messages are
+# shown only when configuring fails.
+run_preset() {
+  local preset="$1" log
+  log=$(mktemp)
+  if ! cmake --preset "$preset" >"$log"; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "Configuring the preset $preset failed (output above)." >&2
+    exit 1
+  fi
+  rm -f "$log"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" -j "$jobs"
+}
+
 echo "== build and test"
-scripts/build.sh build -DTALLYMINT_WERROR=ON -DTALLYMINT_WINDOW=ON -DTALLYMINT_TESTS=ON \
-  -DTALLYMINT_BENCH=ON -DTALLYMINT_SANITIZE=OFF
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_preset default
 
 # A packager builds with other optimisation on top of Debian's flags
 # (fortified C library calls, stack protector); the engine must give the same
 # results, which its tests check bit for bit.
-echo "== Release build with Debian's flags: everything compiles, the engine's tests pass"
-scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DTALLYMINT_WERROR=ON \
-  -DTALLYMINT_WINDOW=ON -DTALLYMINT_TESTS=ON -DTALLYMINT_BENCH=OFF -DTALLYMINT_DEBIAN_FLAGS=ON
-ctest --test-dir build-release --output-on-failure -j "$jobs" -L calc
+echo "== Release build with Debian's flags: what a package ships compiles, the engine's tests pass"
+run_preset release
 
 echo "== sanitizers: unit and window tests"
-scripts/build.sh build-sanitize -DTALLYMINT_WERROR=ON -DTALLYMINT_SANITIZE=ON -DTALLYMINT_BENCH=OFF
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'e2e|install'
+run_preset sanitize
 
 echo "== fuzzing"
-scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTALLYMINT_WERROR=ON -DTALLYMINT_FUZZ=ON \
-  -DTALLYMINT_WINDOW=OFF -DTALLYMINT_BENCH=OFF -DTALLYMINT_TESTS=OFF
-ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+run_preset fuzz

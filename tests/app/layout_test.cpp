@@ -271,19 +271,23 @@ bool EveryGlyphIsDrawn(const QString& text, const QFont& font) {
   });
 }
 
-// Every caption at its text's natural size, nothing elided, in a font that
-// has its Thai glyphs. Run also at the scales 1.5 and 2.
+// Every caption and every line of the tick panel whole, nothing elided, in a
+// font that has its Thai glyphs; the captions at their texts' natural size.
+// Run also at the scales 1.5 and 2.
 TEST_F(LayoutTest, CaptionsAreWholeAndClearOfTheEdits) {
   TForm1& form = Open();
   for (const QLabel* label : form.findChildren<QLabel*>()) {
-    if (label->parentWidget()->layout() != nullptr) continue;  // the panel's lines
+    // The tick panel's lines take the sizes that the panel's layout gives
+    // them; a line with nothing to say is hidden.
+    const bool panelLine = label->parentWidget()->layout() != nullptr;
+    if (panelLine && label->isHidden()) continue;
     SCOPED_TRACE(label->objectName().toStdString());
     EXPECT_TRUE(EveryGlyphIsDrawn(label->text(), label->font()));
     const QFontMetrics metrics(label->font());
     EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
     // Thai vowels and tone marks reach above and below the line.
     EXPECT_GE(label->height(), metrics.boundingRect(label->text()).height());
-    if (label != form.LabelProfitPercent) {
+    if (label != form.LabelProfitPercent && !panelLine) {
       EXPECT_EQ(label->size(), label->sizeHint());
     }
     for (const QLineEdit* edit : label->parentWidget()->findChildren<QLineEdit*>()) {

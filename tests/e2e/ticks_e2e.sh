@@ -7,16 +7,21 @@
 # session:
 #   dbus-run-session -- ticks_e2e.sh PROGRAM SCREENSHOT_DIR
 source "$(dirname "$0")/lib.sh"
-reader="$(dirname "$0")/read_tick_panel.py"
+here="$(dirname "$0")"
 
 # The panel as AT-SPI shows it: its name, then "name<TAB>description" a line.
-read_panel() { timeout 60 "$reader" 2>>"$work/atspi.log" | cut -f1,2; }
+read_panel() { timeout 60 "$here/read_tick_panel.py" 2>>"$work/atspi.log" | cut -f1,2; }
+# The named controls as AT-SPI shows them: "name<TAB>description<TAB>text" a line.
+read_controls() { timeout 60 "$here/read_accessible.py" "$@" 2>>"$work/atspi.log"; }
 
+# What a screen reader reads (the output of the reader command given after
+# WHAT and WANT) against what it should read.
 expect_read() {
   local what="$1" want="$2" got
-  got=$(read_panel)
-  [[ "$got" == "$want" ]] && pass "a screen reader reads the panel $what" ||
-    fail "the panel $what reads as:"$'\n'"$got"$'\n'"expected:"$'\n'"$want"
+  shift 2
+  got=$("$@")
+  [[ "$got" == "$want" ]] && pass "a screen reader reads $what" ||
+    fail "$what reads as:"$'\n'"$got"$'\n'"expected:"$'\n'"$want"
 }
 
 # The panel as the eye sees it (a screenshot of that name) and as a screen
@@ -24,7 +29,7 @@ expect_read() {
 expect_panel() {
   local screenshot_name="$1" what="$2" want="$3"
   screenshot "$screenshot_name"
-  expect_read "$what" "$want"
+  expect_read "the panel $what" "$want" read_panel
 }
 
 echo "== the break-even price is off the tick: the ladder from 10.10"
@@ -139,13 +144,10 @@ expect_panel fees-break-even "after break-even with the fees" "ช่วงร�
 291.47	กำไร"
 # The two fees by their group and row with their units, and the percentage
 # by what it is, with its figure as the description (a label offers no text).
-fees_read=$(timeout 60 "$(dirname "$0")/read_accessible.py" "ค่าธรรมเนียม ขั้นต่ำต่อวัน" \
-  "ค่าธรรมเนียม ตลาดหลักทรัพย์" "กำไรคิดเป็นร้อยละของรายจ่าย" 2>>"$work/atspi.log")
-fees_want="ค่าธรรมเนียม ขั้นต่ำต่อวัน	บาท	50
+expect_read "the fees and the percentage" "ค่าธรรมเนียม ขั้นต่ำต่อวัน	บาท	50
 ค่าธรรมเนียม ตลาดหลักทรัพย์	%	0.007
-กำไรคิดเป็นร้อยละของรายจ่าย	0.00 %	"
-[[ "$fees_read" == "$fees_want" ]] && pass "a screen reader reads the fees and the percentage" ||
-  fail "the fees and the percentage read as:"$'\n'"$fees_read"$'\n'"expected:"$'\n'"$fees_want"
+กำไรคิดเป็นร้อยละของรายจ่าย	0.00 %	" \
+  read_controls "ค่าธรรมเนียม ขั้นต่ำต่อวัน" "ค่าธรรมเนียม ตลาดหลักทรัพย์" "กำไรคิดเป็นร้อยละของรายจ่าย"
 wmctrl -i -c "$window"
 expect_exit 0 "close with the fees through the window manager"
 expect_ini EditBuyTotal 10,054.25

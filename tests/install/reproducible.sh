@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The same source built in another folder gives the same installed files,
 # byte for byte: the source is copied to a folder of another name and length,
-# built there with this build tree's settings, and both are installed with
+# built with this build tree's settings in a build folder beside the copy
+# (not inside it, as the test command's is), and both are installed with
 # --strip, as a package is, and compared.
 #   reproducible.sh SOURCE_DIR BUILD_DIR BUILD_TYPE DEBIAN_FLAGS CONTACT HOMEPAGE SCREENSHOT_URL
 set -euo pipefail
@@ -18,17 +19,18 @@ trap 'rm -rf "$work"' EXIT
 # The tracked files only, as a clean clone has them.
 mkdir "$work/a-source-folder-of-another-name"
 copy="$work/a-source-folder-of-another-name"
+other_build="$work/a-build-folder-beside-it"
 git -C "$source" ls-files -z | (cd "$source" && xargs -0 cp --parents -t "$copy")
-if ! cmake -S "$copy" -B "$copy/other-build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
+if ! cmake -S "$copy" -B "$other_build" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   -DTALLYMINT_DEBIAN_FLAGS="$debian_flags" -DTALLYMINT_CONTACT="$contact" \
   -DTALLYMINT_HOMEPAGE="$homepage" -DTALLYMINT_SCREENSHOT_URL="$screenshot" \
   -DTALLYMINT_TESTS=OFF -DTALLYMINT_BENCH=OFF >"$work/configure.log" 2>&1 ||
-  ! cmake --build "$copy/other-build" >"$work/build.log" 2>&1; then
+  ! cmake --build "$other_build" >"$work/build.log" 2>&1; then
   cat "$work/configure.log" "$work/build.log" 2>/dev/null | tail -40
   echo "FAIL: building the copy"
   exit 1
 fi
-for tree in "$build" "$copy/other-build"; do
+for tree in "$build" "$other_build"; do
   root="$work/installed-$( [[ "$tree" == "$build" ]] && echo here || echo there )"
   DESTDIR="$root" cmake --install "$tree" --prefix /usr --strip >/dev/null
 done
