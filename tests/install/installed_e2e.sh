@@ -30,12 +30,13 @@ exe="$prefix/bin/tallymint"
 entry="$prefix/share/applications/$app_id.desktop"
 [[ -x "$exe" && -f "$entry" ]] && pass "program and desktop entry installed" ||
   fail "program or desktop entry missing"
-as_user() {
-  setpriv --reuid="$user" --regid="$group" --clear-groups -- env -i PATH=/usr/bin:/bin \
-    HOME="$home" XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
-    LANG=C.UTF-8 "$@"
-}
-run_as=(as_user)
+# A command, not a function: started in the background, a function would run
+# in a subshell of its own, and the program's process (whose windows the
+# script finds by its id) would be that subshell's child.
+run_as=(setpriv --reuid="$user" --regid="$group" --clear-groups -- env -i PATH=/usr/bin:/bin
+        HOME="$home" XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb
+        LANG=C.UTF-8)
+as_user() { "${run_as[@]}" "$@"; }
 chown "$user:$group" "$home"
 install -d -m 700 -o "$user" -g "$group" "$home/runtime"
 [[ "$(stat -c %U "$prefix/bin")" == root ]] && ! as_user test -w "$prefix/bin" &&
