@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test.h"
+#include "exact_fees.h"
 #include "memory_fields.h"
 #include "tallymint/calc.h"
 
@@ -23,107 +24,6 @@ namespace tallymint::testing {
 namespace {
 
 using F = Field;
-// An exact fraction.
-using Fraction = mpq_class;
-
-// A plain decimal text as the fraction it writes: an optional '-', digits,
-// an optional '.' and digits.
-Fraction Decimal(std::string_view text) {
-  std::string digits;
-  std::string scale = "1";
-  bool after = false;
-  for (const char c : text) {
-    if (c == '.') {
-      after = true;
-    } else {
-      digits += c;
-      if (after) scale += '0';
-    }
-  }
-  Fraction value(digits + "/" + scale, 10);
-  value.canonicalize();
-  return value;
-}
-
-// What a broker and the exchange charge one account, as brokers state it.
-struct Schedule {
-  Fraction commissionPercent;
-  Fraction vatPercent;
-  Fraction minimum;  // baht before VAT, per day with a trade; none at 0 or below
-  Fraction exchangePercent;
-};
-
-// Commission at the rate, raised to the minimum when the trade has a value;
-// the exchange's fees on top; VAT on both.
-Fraction ChargesOn(const Schedule& s, const Fraction& value) {
-  Fraction commission = value * s.commissionPercent / 100;
-  if (s.minimum > 0 && value > 0 && commission < s.minimum) commission = s.minimum;
-  return (commission + value * s.exchangePercent / 100) * (Fraction(1) + s.vatPercent / 100);
-}
-
-Fraction BuyTotal(const Schedule& s, const Fraction& value) { return value + ChargesOn(s, value); }
-Fraction SaleTotal(const Schedule& s, const Fraction& value) { return value - ChargesOn(s, value); }
-
-// The sale's value whose total is the target: on the rate's line where that
-// value pays at least the minimum, else on the minimum's line. A wanted
-// loss smaller than the minimum and its VAT is netted by a small sale on the
-// minimum's line; a larger one, or none, by no positive value, and the
-// rate's line answers. The caller checks that the value found does give the
-// target.
-Fraction SaleValueFor(const Schedule& s, const Fraction& target) {
-  const Fraction vat = Fraction(1) + s.vatPercent / 100;
-  const Fraction atRate =
-      target / (Fraction(1) - (s.commissionPercent + s.exchangePercent) / 100 * vat);
-  const Fraction onMinimum =
-      (target + s.minimum * vat) / (Fraction(1) - s.exchangePercent / 100 * vat);
-  if (s.minimum <= 0) return atRate;
-  const bool paysMinimum = onMinimum * s.commissionPercent / 100 < s.minimum;
-  if (atRate > 0 && atRate * s.commissionPercent / 100 < s.minimum) return onMinimum;
-  if (atRate <= 0 && target < 0 && onMinimum > 0 && paysMinimum) return onMinimum;
-  return atRate;
-}
-
-// A text the engine wrote, as the exact decimal it shows (thousands
-// separators dropped).
-Fraction Shown(std::string text) {
-  std::erase(text, ',');
-  const auto e = text.find('E');
-  if (e == std::string::npos) return Decimal(text);
-  ADD_FAILURE() << "an exponent in an ordinary figure: " << text;
-  return {};
-}
-
-// An exact fraction from a numerator and denominator, in lowest terms.
-Fraction Exact(long numerator, long denominator) {
-  Fraction value(numerator, denominator);
-  value.canonicalize();
-  return value;
-}
-
-// A fraction to read in a message.
-std::string Approximately(const Fraction& value) { return std::to_string(value.get_d()); }
-
-// Totals and profits agree to the satang: the text is the exact value
-// rounded to two decimals, or, within a few parts in 10^15 of a half satang,
-// either neighbour.
-::testing::AssertionResult ToTheSatang(const std::string& text, const Fraction& exact) {
-  const Fraction off = abs(Shown(text) - exact);
-  const Fraction slack = abs(exact) * Exact(4, 1'000'000'000'000'000);
-  if (off <= Exact(1, 200) + slack) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << text << " is not " << Approximately(exact) << " to the satang";
-}
-
-// A price agrees within one unit of its 15th significant digit.
-::testing::AssertionResult To15Digits(const std::string& text, const Fraction& exact) {
-  Fraction unit = Exact(1, 100'000'000'000'000);  // of a value from 1 up to 10
-  for (Fraction top = 10; abs(exact) >= top; top *= 10) unit *= 10;
-  for (Fraction bottom = 1; abs(exact) < bottom && exact != 0; bottom /= 10) unit /= 10;
-  if (abs(Shown(text) - exact) <= unit) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << text << " is not " << Approximately(exact) << " to 15 digits";
-}
-
 // One trade: the same quantity and rates on both sides, one broker.
 struct Trade {
   const char* quantity;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test.h"
+#include "exact_fees.h"
 #include "memory_fields.h"
 #include "tallymint/calc.h"
 #include "tallymint/position.h"
@@ -21,32 +22,7 @@ namespace tallymint::testing {
 namespace {
 
 using F = Field;
-using Fraction = mpq_class;
 using Outcome = TopUp::Outcome;
-
-// A plain decimal text ("-12.345") as the fraction it writes.
-Fraction Decimal(std::string_view text) {
-  std::string digits;
-  std::string scale = "1";
-  bool after = false;
-  for (const char c : text) {
-    if (c == '.') {
-      after = true;
-    } else {
-      digits += c;
-      if (after) scale += '0';
-    }
-  }
-  Fraction value(digits + "/" + scale, 10);
-  value.canonicalize();
-  return value;
-}
-
-Fraction Exact(long numerator, long denominator) {
-  Fraction value(numerator, denominator);
-  value.canonicalize();
-  return value;
-}
 
 // A non-negative fraction written with this many decimals, rounded down.
 std::string DecimalText(const Fraction& value, int places) {
@@ -59,61 +35,17 @@ std::string DecimalText(const Fraction& value, int places) {
   return digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
 }
 
-// A text the engine wrote, as the exact decimal it shows.
-Fraction Shown(std::string text) {
-  std::erase(text, ',');
-  EXPECT_EQ(text.find('E'), std::string::npos) << "an exponent in an ordinary figure: " << text;
-  return Decimal(text);
-}
-
-std::string Approximately(const Fraction& value) { return std::to_string(value.get_d()); }
-
+// The engine's figures as it writes them, against the exact model.
+using tallymint::testing::To15Digits;
+using tallymint::testing::ToTheSatang;
 ::testing::AssertionResult ToTheSatang(double value, const Fraction& exact) {
-  const std::string text = FormatTotal(value);
-  const Fraction slack = abs(exact) * Exact(4, 1'000'000'000'000'000);
-  if (abs(Shown(text) - exact) <= Exact(1, 200) + slack) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << text << " is not " << Approximately(exact) << " to the satang";
+  return ToTheSatang(FormatTotal(value), exact);
 }
-
 ::testing::AssertionResult To15Digits(double value, const Fraction& exact) {
-  const std::string text = FormatPrice(value);
-  Fraction unit = Exact(1, 100'000'000'000'000);  // of a value from 1 up to 10
-  for (Fraction top = 10; abs(exact) >= top; top *= 10) unit *= 10;
-  for (Fraction bottom = 1; abs(exact) < bottom && exact != 0; bottom /= 10) unit /= 10;
-  if (abs(Shown(text) - exact) <= unit) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << text << " is not " << Approximately(exact) << " to 15 digits";
+  return To15Digits(FormatPrice(value), exact);
 }
 
 // ---- The exact model -------------------------------------------------------
-
-struct Schedule {
-  Fraction commissionPercent;
-  Fraction vatPercent;
-  Fraction minimum;
-  Fraction exchangePercent;
-
-  Fraction Vat() const { return Fraction(1) + vatPercent / 100; }
-  Fraction Rate() const { return commissionPercent / 100; }
-  Fraction Exchange() const { return exchangePercent / 100; }
-  // Per baht of value, every charge but the minimum.
-  Fraction RateShare() const { return (Rate() + Exchange()) * Vat(); }
-};
-
-Fraction ChargesOn(const Schedule& s, const Fraction& value) {
-  Fraction commission = value * s.Rate();
-  if (s.minimum > 0 && value > 0 && commission < s.minimum) commission = s.minimum;
-  return (commission + value * s.Exchange()) * s.Vat();
-}
-
-Fraction SaleTotal(const Schedule& s, const Fraction& value) { return value - ChargesOn(s, value); }
-
-Fraction SaleValueFor(const Schedule& s, const Fraction& target) {
-  const Fraction atRate = target / (Fraction(1) - s.RateShare());
-  if (s.minimum <= 0 || atRate <= 0 || atRate * s.Rate() >= s.minimum) return atRate;
-  return (target + s.minimum * s.Vat()) / (Fraction(1) - s.Exchange() * s.Vat());
-}
 
 struct ModelPurchase {
   const char* quantity;
