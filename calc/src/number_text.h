@@ -32,4 +32,7 @@ std::optional<NumberText> ScanNumber(std::string_view text);
 // lies beyond the extended range, which makes the text no number.
 std::optional<Extended> ValueOf(const NumberText& number);
 
+// Raises the conversion error that names the text as typed.
+[[noreturn]] void ThrowNotANumber(std::string_view text);
+
 }  // namespace tallymint::detail

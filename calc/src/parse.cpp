@@ -55,13 +55,6 @@ std::string EncodeUtf8(char32_t c) {
 constexpr int kExponentDigitLimit = 500;
 constexpr std::int64_t kZeroBelowExponent = -5120;
 
-[[noreturn]] void ThrowNotANumber(std::string_view text) {
-  std::string message;
-  message.reserve(text.size() + 40);
-  message.append("'").append(text).append("' is not a valid floating point value");
-  throw EConvertError(message);
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A cursor over the text; every accepted piece advances it.
@@ -161,6 +154,13 @@ int TakeExponent(Scanner& scanner) {
 
 namespace detail {
 
+[[noreturn]] void ThrowNotANumber(std::string_view text) {
+  std::string message;
+  message.reserve(text.size() + 40);
+  message.append("'").append(text).append("' is not a valid floating point value");
+  throw EConvertError(message);
+}
+
 const std::string& DecimalSeparatorText() { return State().decimalText; }
 const std::string& ThousandsSeparatorText() { return State().thousandsText; }
 
@@ -227,7 +227,7 @@ std::optional<Extended> ValueOf(const NumberText& number) {
 Extended ParseNumber(std::string_view text) {
   const std::optional<detail::NumberText> number = detail::ScanNumber(text);
   const std::optional<Extended> value = number ? detail::ValueOf(*number) : std::nullopt;
-  if (!value) ThrowNotANumber(text);
+  if (!value) detail::ThrowNotANumber(text);
   return *value;
 }
 

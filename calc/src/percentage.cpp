@@ -32,9 +32,8 @@ WantedProfit ParseWantedProfit(std::string_view text) {
   try {
     return {ParseNumber(number), true};
   } catch (const EConvertError&) {
-    // The message names the whole text, which, ending in "%", is no number.
-    ParseNumber(text);
-    throw;
+    // The message names the whole text as typed, "%" and all.
+    detail::ThrowNotANumber(text);
   }
 }
 
