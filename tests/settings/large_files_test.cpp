@@ -42,6 +42,17 @@ class LargeFileTest : public ProbeTest {
     return path;
   }
 
+  // An administrator's file of an installed copy, beside its executable in
+  // a folder the probe's user may not write, size bytes long and holding a
+  // buy quantity of 500. Empty when the file system cannot hold it.
+  QString AdministratorsFile(qint64 size) {
+    const QString admin = FileOfSize("installed/usr/bin", size, "[Data]\nEditBuyUnit=500\n");
+    if (!admin.isEmpty()) Lock(QFileInfo(admin).path());
+    return admin;
+  }
+  // The prefix under which the copy counts as installed.
+  QStringList InstalledPrefix() { return {NewFolder("installed") + "/usr/"}; }
+
   static qint64 SizeOf(const QString& path) { return QFileInfo(path).size(); }
 };
 
@@ -120,12 +131,9 @@ TEST_F(LargeFileTest, OnlyFilesUpToTheLargestSizeAreReadAndAnyOtherFailsTheSaveB
 // An administrator's file that large is no starting point either: the
 // user's first save writes the defaults' file, not a copy of it.
 TEST_F(LargeFileTest, AnAdministratorsFileLargerThanTheLargestSizeIsIgnored) {
-  const QString root = NewFolder("installed");
-  const QString admin =
-      FileOfSize("installed/usr/bin", kLargestSettingsFile + 1, "[Data]\nEditBuyUnit=500\n");
+  const QStringList prefix = InstalledPrefix();
+  const QString admin = AdministratorsFile(kLargestSettingsFile + 1);
   ASSERT_FALSE(admin.isEmpty());
-  Lock(QFileInfo(admin).path());
-  const QStringList prefix{root + "/usr/"};
 
   const auto load = RunProbe(QStringList{"load", admin} + prefix);
   ASSERT_TRUE(load.has_value());
@@ -149,12 +157,9 @@ TEST_F(LargeFileTest, AnAdministratorsFileLargerThanTheLargestSizeIsIgnored) {
 // and the message named the user's file, which did not exist. The new file
 // takes the keys alone.
 TEST_F(LargeFileTest, AUsersFirstSaveTakesOnlyTheKeysFromALargeAdministratorsFile) {
-  const QString root = NewFolder("installed");
-  const QString admin =
-      FileOfSize("installed/usr/bin", kLargestSettingsFile - 16, "[Data]\nEditBuyUnit=500\n");
+  const QStringList prefix = InstalledPrefix();
+  const QString admin = AdministratorsFile(kLargestSettingsFile - 16);
   ASSERT_FALSE(admin.isEmpty());
-  Lock(QFileInfo(admin).path());
-  const QStringList prefix{root + "/usr/"};
 
   const auto load = RunProbe(QStringList{"load", admin} + prefix);
   ASSERT_TRUE(load.has_value());
