@@ -36,6 +36,7 @@ class SellPriceTypedIn final : public FieldAccess {
     return field == Field::SellPrice ? price_ : fields_.ReadField(field);
   }
   void WriteField(Field, const std::string&) override {}
+  std::span<const Purchase> Purchases() const override { return fields_.Purchases(); }
 
  private:
   const FieldAccess& fields_;

@@ -133,6 +133,7 @@ class PriceTypedIn final : public FieldAccess {
     return written ? *written : fields_.ReadField(field);
   }
   void WriteField(Field field, const std::string& text) override { Written(field) = text; }
+  std::span<const Purchase> Purchases() const override { return fields_.Purchases(); }
 
  private:
   static std::size_t Index(Field field) { return static_cast<std::size_t>(field); }

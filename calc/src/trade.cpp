@@ -2,6 +2,7 @@
 
 #include "fee_steps.h"
 #include "tallymint/percentage.h"
+#include "tallymint/position.h"
 #include "tallymint/text.h"
 
 namespace tallymint {
@@ -27,6 +28,13 @@ constexpr Side kSell{Field::SellUnit, Field::SellPrice, Field::SellCom,
 // included. The sale uses the price as its field shows it, so the total
 // matches what the user sees.
 double WriteTotal(FieldAccess& fields, const Side& side) {
+  if (side.buying && fields.Purchases().size() >= 2) {
+    // Each day of the position paid its own charges: its cost is what the
+    // broker booked, not the charges on one purchase of its average.
+    const double cost = Position(fields.Purchases(), fields).Cost();
+    fields.WriteField(side.total, FormatTotal(cost));
+    return cost;
+  }
   const Extended quantity = ReadNumber(fields, side.unit);
   const Extended gross = Mul(ReadNumber(fields, side.price), quantity);
   const FeeSchedule fees = ReadFees(fields, side.commission, side.vat);

@@ -432,6 +432,60 @@ TEST_F(CalcTest, OnePurchaseIsTheBuyTotal) {
   }
 }
 
+// With two purchases or more, the three commands, the tick ladder and a
+// percentage target all take the position's cost as the buy total, and the
+// sell quantity that the window mirrors from it; with one, the purchase is
+// ignored and every text is the single trade's, bit for bit.
+TEST_F(CalcTest, CommandsTakeThePositionsCost) {
+  const Rates rates{"0.15", "50", "0.007"};
+  for (const bool sameDay : {false, true}) {
+    SCOPED_TRACE(sameDay ? "same day" : "other day");
+    const std::vector<ModelPurchase> list = {{"100", "10.00"}, {"100", "9.00", sameDay}};
+    const Schedule s = ScheduleOf(rates);
+    const ModelPosition exact = PositionOf(list, s);
+    MemoryFields fields = FieldsOf(rates);
+    fields.SetPurchases(PurchasesOf(list));
+    // What the window shows of the position; the commands must not use it.
+    fields.Set(F::BuyUnit, "200");
+    fields.Set(F::BuyPrice, "9.5");
+    fields.Set(F::SellUnit, "200");
+    const Position position(fields.Purchases(), fields);
+
+    FindZero(fields);
+    EXPECT_EQ(fields.Get(F::BuyTotal), sameDay ? "1,953.64" : "2,007.14");
+    EXPECT_EQ(fields.Get(F::SellPrice), FormatPrice(BreakEvenOfPosition(position, fields)));
+    EXPECT_TRUE(To15Digits(fields.Get(F::SellPrice), SaleValueFor(s, exact.cost) / exact.quantity));
+
+    fields.Set(F::SellPrice, sameDay ? "10.10" : "10.40");
+    FindProfit(fields);
+    const Fraction saleValue = Decimal(fields.Get(F::SellPrice)) * 200;
+    EXPECT_TRUE(ToTheSatang(fields.Get(F::Profit), SaleTotal(s, saleValue) - exact.cost));
+    const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(fields);
+    ASSERT_TRUE(ticks);
+    EXPECT_EQ(ticks->ladder[0].profit, fields.Get(F::Profit));
+
+    fields.Set(F::Profit, "5%");
+    FindSellPrice(fields);
+    const Fraction wanted = exact.cost * Exact(105, 100);
+    EXPECT_TRUE(To15Digits(fields.Get(F::SellPrice), SaleValueFor(s, wanted) / 200));
+  }
+
+  for (const auto command : {&FindZero, &FindProfit, &FindSellPrice}) {
+    MemoryFields single = FieldsOf(rates);
+    single.Set(F::BuyUnit, "1000");
+    single.Set(F::BuyPrice, "10.00");
+    single.Set(F::SellUnit, "1000");
+    single.Set(F::SellPrice, "10.20");
+    single.Set(F::Profit, "5%");
+    MemoryFields withOne = single;
+    withOne.SetPurchases({{"999", "1", false}});  // never read: the fields hold the trade
+    command(single);
+    command(withOne);
+    EXPECT_EQ(withOne.AllTexts(), single.AllTexts());
+    EXPECT_EQ(withOne.Reads(), single.Reads());
+  }
+}
+
 // The break-even as shown has 15 digits: where the exact one lies just above
 // a tick that the shown one rounds onto, that tick does not pay back and the
 // next one is the answer. A minimum of 10^-15 baht on each side puts the

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,9 +74,21 @@ constexpr std::string_view FieldName(Field field) { return Describe(field).name;
 // decimal separator ("0.2", or "0,2" under a decimal comma).
 std::string DefaultText(Field field);
 
+// One purchase of a position as typed.
+struct Purchase {
+  std::string quantity;
+  std::string price;
+  bool sameDayAsPrevious = false;  // ignored for the first purchase
+};
+
 class FieldAccess {
  public:
   virtual ~FieldAccess() = default;
+  // A position bought in several purchases, in the order listed. With two
+  // or more, the buy side is their position: its cost is the buy total, and
+  // EditBuyUnit and EditBuyPrice only show its quantity and average. With
+  // none or one, the buy side is the fields' own.
+  virtual std::span<const Purchase> Purchases() const { return {}; }
   // The whole current text of a field (UTF-8).
   virtual std::string ReadField(Field field) const = 0;
   // Replaces the whole text; a later read returns exactly this text.

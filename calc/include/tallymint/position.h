@@ -17,13 +17,6 @@
 
 namespace tallymint {
 
-// One purchase as typed.
-struct Purchase {
-  std::string quantity;
-  std::string price;
-  bool sameDayAsPrevious = false;  // ignored for the first purchase
-};
-
 class Position {
  public:
   // Reads each purchase's quantity then price, in the order listed, then
