@@ -165,14 +165,17 @@ std::string ExponentLayout(const DigitForm& form) {
   return text.Text();
 }
 
-// Two decimals after the integer part; 10^18 and more in the exponent form.
-std::string FixedLayout(const DigitForm& form, bool grouped) {
+// The given number of decimals after the integer part (no separator for
+// none); 10^18 and more in the exponent form.
+std::string FixedLayout(const DigitForm& form, int decimals, bool grouped) {
   if (form.exponent > kRawDigits) return ExponentLayout(form);
   TextBuilder text;
   if (form.negative) text.Put('-');
   text.PutIntegerPart(form, grouped);
-  text.Put(detail::DecimalSeparatorText());
-  text.PutDigits(form, form.exponent, form.exponent + 2);  // zeros first when E < 0
+  if (decimals > 0) {
+    text.Put(detail::DecimalSeparatorText());
+    text.PutDigits(form, form.exponent, form.exponent + decimals);  // zeros first when E < 0
+  }
   return text.Text();
 }
 
@@ -201,17 +204,19 @@ std::string NonFinite(Extended value) {
   return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
 }
 
-std::string FixedTwoDecimals(Extended value, bool grouped) {
+std::string FixedDecimals(Extended value, int decimals, bool grouped) {
   if (!std::isfinite(value)) return NonFinite(value);
   DigitForm form = DigitFormOf(value);
-  RoundToLength(form, std::min(form.exponent + 2, kRawDigits));
-  return FixedLayout(form, grouped);
+  RoundToLength(form, std::min(form.exponent + decimals, kRawDigits));
+  return FixedLayout(form, decimals, grouped);
 }
 
 }  // namespace
 
-std::string FormatTotal(Extended value) { return FixedTwoDecimals(value, true); }
-std::string FormatProfit(Extended value) { return FixedTwoDecimals(value, false); }
+std::string FormatTotal(Extended value) { return FixedDecimals(value, 2, true); }
+std::string FormatProfit(Extended value) { return FixedDecimals(value, 2, false); }
+std::string FormatAverage(Extended value) { return FixedDecimals(value, 4, true); }
+std::string FormatShares(Extended value) { return FixedDecimals(value, 0, true); }
 
 std::string FormatPrice(Extended value) {
   if (!std::isfinite(value)) return NonFinite(value);

@@ -85,6 +85,32 @@ TEST_F(CalcTest, FormatCommaDecimalRow) {
   EXPECT_EQ(model::Price(1234.5L, comma), "1234,5");
 }
 
+// The averages and the shares of a position: four decimals and whole
+// shares, rounded half away from zero on the raw digits as the totals are,
+// grouped by thousands in the current separators.
+TEST_F(CalcTest, AverageAndSharesFormats) {
+  const struct {
+    Extended value;
+    const char* average;
+    const char* shares;
+  } rows[] = {
+      {static_cast<Extended>(22.3708511), "22.3709", "22"},
+      {static_cast<Extended>(21.99546814), "21.9955", "22"},
+      {1900.5L, "1,900.5000", "1,901"},
+      {-1234.56785L, "-1,234.5679", "-1,235"},
+      {static_cast<Extended>(-0.00004), "0.0000", "0"},
+      {0.0L, "0.0000", "0"},
+      {1e18L, "1E18", "1E18"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(FormatAverage(row.value), row.average);
+    EXPECT_EQ(FormatShares(row.value), row.shares);
+  }
+  SetSeparators({U',', U'.'});
+  EXPECT_EQ(FormatAverage(1234.5L), "1.234,5000");
+  EXPECT_EQ(FormatShares(1234567.0L), "1.234.567");
+}
+
 // Edge cases on the formats.
 struct FormatEdge {
   const char* what;

@@ -38,6 +38,11 @@ Extended ParseNumber(std::string_view text);
 std::string FormatTotal(Extended value);
 // Two decimals, no grouping: "1234567.89".
 std::string FormatProfit(Extended value);
+// Four decimals, digits grouped by thousands: "22.3709", for an average
+// price per share, which two decimals would round to the tick.
+std::string FormatAverage(Extended value);
+// A whole number of shares, grouped by thousands: "1,900".
+std::string FormatShares(Extended value);
 // General form with at most 15 significant digits: "10.0428917884272".
 std::string FormatPrice(Extended value);
 
