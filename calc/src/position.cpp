@@ -45,19 +45,36 @@ class SellPriceTypedIn final : public FieldAccess {
 
 }  // namespace
 
+namespace {
+
+// One purchase's quantity and value, read in that order.
+std::pair<Extended, Extended> QuantityAndValue(const Purchase& purchase) {
+  const Extended quantity = ParseNumber(purchase.quantity);
+  return {quantity, Mul(ParseNumber(purchase.price), quantity)};
+}
+
+}  // namespace
+
+PurchaseSums SumOf(std::span<const Purchase> purchases) {
+  PurchaseSums sums;
+  for (std::size_t k = 0; k < purchases.size(); ++k) {
+    const auto [quantity, value] = QuantityAndValue(purchases[k]);
+    sums.quantity = k == 0 ? quantity : Add(sums.quantity, quantity);
+    sums.grossValue = k == 0 ? value : Add(sums.grossValue, value);
+  }
+  return sums;
+}
+
 Position::Position(std::span<const Purchase> purchases, const FieldAccess& fields) {
+  const PurchaseSums sums = SumOf(purchases);
+  quantity_ = sums.quantity;
+  grossValue_ = sums.grossValue;
   // The values of the days, each the sum of its purchases in their order.
   std::vector<Extended> dayValues;
   dayValues.reserve(purchases.size());
   for (std::size_t k = 0; k < purchases.size(); ++k) {
-    const Extended quantity = ParseNumber(purchases[k].quantity);
-    const Extended value = Mul(ParseNumber(purchases[k].price), quantity);
-    // Each sum starts from its first term rather than from 0, so that one
-    // purchase keeps the sign of a zero exactly as its buy total does.
-    const bool first = k == 0;
-    quantity_ = first ? quantity : Add(quantity_, quantity);
-    grossValue_ = first ? value : Add(grossValue_, value);
-    if (first || !purchases[k].sameDayAsPrevious) {
+    const Extended value = QuantityAndValue(purchases[k]).second;
+    if (k == 0 || !purchases[k].sameDayAsPrevious) {
       dayValues.push_back(value);
     } else {
       dayValues.back() = Add(dayValues.back(), value);

@@ -521,6 +521,12 @@ TEST_F(CalcTest, PositionNamesTheFirstTextThatIsNotANumber) {
                 NotValid("9 baht"));
   ExpectFailure(build({{"", "10"}}), "EConvertError", NotValid(""));
   ExpectFailure(build({{"100", "10"}, {"200", "9", true}}), "EConvertError", NotValid("0,15"));
+  // The quantity and the value need no rate, and name a purchase's text alike.
+  const std::vector<Purchase> typed = {{"100", "10"}, {"200", "9", true}};
+  EXPECT_EQ(SumOf(typed).quantity, 300);
+  EXPECT_EQ(SumOf(typed).grossValue, 2800);
+  const std::vector<Purchase> bad = {{"100", "1O"}, {"x", "9"}};
+  ExpectFailure([&] { SumOf(bad); }, "EConvertError", NotValid("1O"));
   fields.Set(F::BuyCom, "0.15");
   const std::vector<Purchase> purchases = {{"100", "10"}, {"200", "9", true}};
   const Position position(purchases, fields);

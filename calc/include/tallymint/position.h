@@ -17,6 +17,19 @@
 
 namespace tallymint {
 
+// What the purchases add up to before any charge, which no rate changes:
+// the quantity Q and the value, the sum of quantity x price.
+struct PurchaseSums {
+  Extended quantity = 0;
+  Extended grossValue = 0;
+};
+
+// Reads each purchase's quantity then price, in the order listed; raises as
+// Position does for them. Each sum starts from its first term rather than
+// from 0, so that one purchase keeps the sign of a zero exactly as its buy
+// total does.
+PurchaseSums SumOf(std::span<const Purchase> purchases);
+
 class Position {
  public:
   // Reads each purchase's quantity then price, in the order listed, then
