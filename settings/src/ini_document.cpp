@@ -3,49 +3,11 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <algorithm>
-#include <cstring>
+
+#include "ini_lines.h"
 
 namespace tallymint::ini {
 namespace {
-
-constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-QByteArrayView Trimmed(QByteArrayView text) {
-  while (!text.isEmpty() && IsBlank(text.front())) text = text.sliced(1);
-  while (!text.isEmpty() && IsBlank(text.back())) text.chop(1);
-  return text;
-}
-
-// Lengths first: most lines of a long file name no key of interest.
-bool NamesMatch(QByteArrayView a, QByteArrayView b) {
-  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// "[name]" gives name; a header without its closing bracket still opens a
-// section, as in Windows.
-std::optional<QByteArrayView> SectionName(QByteArrayView line) {
-  QByteArrayView text = Trimmed(line);
-  if (!text.startsWith('[')) return std::nullopt;
-  text = text.sliced(1);
-  const qsizetype close = text.indexOf(']');
-  return Trimmed(close < 0 ? text : text.first(close));
-}
-
-struct KeyLine {
-  QByteArrayView key;
-  QByteArrayView value;
-};
-
-std::optional<KeyLine> ParseKeyLine(QByteArrayView line) {
-  const QByteArrayView text = Trimmed(line);
-  if (text.isEmpty() || text.startsWith(';') || text.startsWith('#')) return std::nullopt;
-  const qsizetype equals = text.indexOf('=');
-  if (equals < 0) return std::nullopt;
-  return KeyLine{Trimmed(text.first(equals)), text.sliced(equals + 1)};
-}
 
 bool NeedsQuotes(QByteArrayView utf8) {
   return !utf8.isEmpty() && (IsBlank(utf8.front()) || IsBlank(utf8.back()) || utf8.front() == '"' ||
@@ -114,38 +76,6 @@ QString CutToLength(QString text, qsizetype maxLength) {
   return text;
 }
 
-// Finds where each line ends, before its line ending, with memchr. The next
-// LF is remembered until the lines pass it, so a file whose lines end in a
-// lone CR is not searched to its end for every line: each byte is looked
-// at a bounded number of times.
-class LineEnds {
- public:
-  explicit LineEnds(QByteArrayView bytes) : bytes_(bytes) {}
-
-  qsizetype From(qsizetype start) {
-    if (nextLf_ < start) nextLf_ = Find('\n', start, bytes_.size());
-    return Find('\r', start, nextLf_);
-  }
-
- private:
-  // The first c in [start, end), or end.
-  qsizetype Find(char c, qsizetype start, qsizetype end) const {
-    // An empty text may have no storage at all, which memchr must not see.
-    if (start >= end) return end;
-    const void* found =
-        std::memchr(bytes_.data() + start, c, static_cast<std::size_t>(end - start));
-    return found ? static_cast<const char*>(found) - bytes_.data() : end;
-  }
-
-  QByteArrayView bytes_;
-  qsizetype nextLf_ = -1;
-};
-
-qsizetype LineEndingSize(QByteArrayView bytes, qsizetype end) {
-  if (end >= bytes.size()) return 0;
-  return bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
-}
-
 }  // namespace
 
 QByteArray EncodeValue(const QString& text) {
@@ -181,33 +111,25 @@ Document::Document(QByteArray bytes, QByteArrayView section, const QList<QByteAr
 }
 
 void Document::Scan(QByteArrayView name) {
-  const QByteArrayView all = bytes_;
-  LineEnds lineEnds(all);
-  const qsizetype firstEnd = lineEnds.From(0);
-  if (const qsizetype size = LineEndingSize(all, firstEnd))
-    newline_ = all.sliced(firstEnd, size).toByteArray();
+  newline_ = Lines::LineEndingOf(bytes_);
+  Lines lines(bytes_);
   bool inSection = false;
-  for (qsizetype start = 0; start < all.size();) {
-    const qsizetype end = lineEnds.From(start);
-    const qsizetype next = end + LineEndingSize(all, end);
-    QByteArrayView text = all.sliced(start, end - start);
-    if (start == 0 && text.startsWith(kByteOrderMark)) text = text.sliced(kByteOrderMark.size());
-    if (const auto header = SectionName(text)) {
+  while (const auto line = lines.Next()) {
+    if (const auto header = SectionName(line->text)) {
       // Only the first section of the name counts; it ends at the next header.
       if (inSection) return;
       inSection = NamesMatch(*header, name);
-      if (inSection) section_ = Section{next, end < all.size()};
+      if (inSection) section_ = Section{line->next, line->HasLineEnd()};
     } else if (inSection) {
-      if (const auto line = ParseKeyLine(text)) {
-        section_ = Section{next, end < all.size()};
-        const std::size_t index = SlotIndex(line->key);
+      if (const auto keyLine = ParseKeyLine(line->text)) {
+        section_ = Section{line->next, line->HasLineEnd()};
+        const std::size_t index = SlotIndex(keyLine->key);
         if (index < slots_.size() && !slots_[index].line) {
-          slots_[index].line = LineSpan{start, end};
-          slots_[index].value = line->value;
+          slots_[index].line = LineSpan{line->start, line->end};
+          slots_[index].value = keyLine->value;
         }
       }
     }
-    start = next;
   }
 }
 

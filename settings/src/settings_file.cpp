@@ -11,6 +11,7 @@
 #include "file_access.h"
 #include "file_basics.h"
 #include "ini_document.h"
+#include "purchases_section.h"
 
 namespace tallymint {
 namespace {
@@ -207,22 +208,38 @@ QByteArray SettingsFile::ReadForLoad() const {
 }
 
 void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField) const {
+  PurchasesSection ignored;
+  Load(setField, ignored);
+}
+
+void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField,
+                        PurchasesSection& purchases) const {
   std::array<QString, kAllFields.size()> texts;
+  PurchasesSection loaded;
   try {
-    const ini::Document document(AsUtf8(ReadForLoad()).value_or(QByteArray()), kSection, AllKeys());
+    const QByteArray utf8 = AsUtf8(ReadForLoad()).value_or(QByteArray());
+    const ini::Document document(utf8, kSection, AllKeys());
     for (std::size_t i = 0; i < kAllFields.size(); ++i) {
       const auto stored = document.StoredValue(KeyOf(kAllFields[i]));
       texts[i] =
           stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(kAllFields[i]);
     }
+    loaded = ReadPurchases(utf8);
   } catch (const std::bad_alloc&) {
     // The program starts all the same, with what it needs no file for.
     for (std::size_t i = 0; i < kAllFields.size(); ++i) texts[i] = DefaultFieldText(kAllFields[i]);
+    loaded = {};
   }
+  purchases = std::move(loaded);
   for (std::size_t i = 0; i < kAllFields.size(); ++i) setField(kAllFields[i], texts[i]);
 }
 
 void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
+  Save(fieldText, PurchasesSection{});
+}
+
+void SettingsFile::Save(const std::function<QString(Field)>& fieldText,
+                        const PurchasesSection& purchases) const {
   if (!IsAbsolute(path_)) {
     files::Tell(path_, "not an absolute path");
     throw ESettingsWriteError(path_);
@@ -251,7 +268,7 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
     throw ESettingsWriteError(target);
   }
 
-  // A user's first file holds the keys alone: the administrator's file,
+  // A user's first file holds the keys alone, of both sections: the administrator's file,
   // where the texts were loaded from, may be large and stays theirs.
   const auto update = [&](const std::optional<QByteArray>& present) -> std::optional<QByteArray> {
     const QByteArray stored = present.value_or(QByteArray());
@@ -262,7 +279,7 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
     }
     ini::Document document(*text, kSection, AllKeys());
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
-    return InEncodingOf(stored, document.Bytes());
+    return InEncodingOf(stored, WithPurchases(document.Bytes(), purchases));
   };
   const files::Rewrite rewrite =
       files::RewriteRegularFile(resolved.path, kLargestSettingsFile, deadline, update);

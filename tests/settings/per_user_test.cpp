@@ -142,6 +142,28 @@ TEST_F(PerUserTest, AnInstalledCopyStartsFromTheAdministratorsFileInTheSystemCon
   EXPECT_EQ(Load(Installed()), Filled("4242"));
 }
 
+// A user's first copy holds the purchases as keys too, not the lines of the
+// administrator's section around them, and loads them as it did from there.
+TEST_F(PerUserTest, AUsersFirstCopyHoldsThePurchasesAsKeysAlone) {
+  const QByteArray adminFile = kAdminFile +
+                               "[Purchases]\n; an example\nUnit1=100\nPrice1=10\n"
+                               "Unit2=100\nPrice2=9\nSameDay2=1\nNote=theirs\n";
+  WriteBytes(beside_, adminFile);
+  const PurchasesSection theirs = ListOf({{"100", "10", false}, {"100", "9", true}});
+  PurchasesSection loaded;
+  Installed().Load([](Field, const QString&) {}, loaded);
+  EXPECT_EQ(loaded, theirs);
+
+  Installed().Save([](Field) { return QStringLiteral("4242"); }, theirs);
+  QByteArray keys = "[Data]\n";
+  for (const Field field : kAllFields) keys += KeyOf(field).toLatin1() + "=4242\n";
+  keys += "[Purchases]\nUnit1=100\nPrice1=10\nUnit2=100\nPrice2=9\nSameDay2=1\n";
+  EXPECT_EQ(ReadBytes(QFile::decodeName(PerUserPath(configHome_))), keys);
+  EXPECT_EQ(ReadBytes(beside_), adminFile);
+  Installed().Load([](Field, const QString&) {}, loaded);
+  EXPECT_EQ(loaded, theirs);
+}
+
 // Qt's own lookup decoded the variables as text: "caf\xE9" came back as
 // "caf\uFFFD", a sibling folder; a relative value made every save fail or
 // land below the current folder; an unset HOME gave "//.config".

@@ -18,6 +18,21 @@ constexpr auto kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | 
 
 }  // namespace
 
+PurchasesSection ListOf(const QList<PurchaseTexts>& purchases) {
+  PurchasesSection section;
+  section.purchases = purchases;
+  return section;
+}
+
+void PrintTo(const PurchasesSection& section, std::ostream* out) {
+  *out << "{";
+  for (const PurchaseTexts& purchase : section.purchases)
+    *out << "[" << purchase.unit.toStdString() << " | " << purchase.price.toStdString() << " | "
+         << (purchase.sameDay ? "same day" : "other day") << "] ";
+  *out << "next " << section.nextPrice.toStdString() << ", target "
+       << section.targetAverage.toStdString() << "}";
+}
+
 QString KeyOf(Field field) {
   const std::string_view name = FieldName(field);
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,11 @@
 #include "tallymint/settings_file.h"
 
 namespace tallymint {
+
+// A list of purchases without the inputs of how many to buy.
+PurchasesSection ListOf(const QList<PurchaseTexts>& purchases);
+// Test failures show the purchases as their texts.
+void PrintTo(const PurchasesSection& section, std::ostream* out);
 
 // The unprivileged user whom the tests run as when they run as root.
 inline constexpr uid_t kNobody = 65534;

@@ -1,5 +1,6 @@
 // The settings file: where it lies, and loading and saving the field
-// texts in its section "Data". Qt Core only. Paths are the system's own
+// texts in its section "Data" and a position of several purchases in its
+// section "Purchases". Qt Core only. Paths are the system's own
 // bytes from end to end, so a path that is not valid UTF-8 still names the
 // right file; only a message decodes one, for display.
 #pragma once
@@ -66,6 +67,21 @@ inline constexpr qsizetype kLongestFieldText = 2047;
 // so that the commands read it: "0.2" or, under a decimal comma, "0,2".
 QString DefaultFieldText(Field field);
 
+// One purchase of a position as typed in the purchases dialog.
+struct PurchaseTexts {
+  QString unit;
+  QString price;
+  bool sameDay = false;  // same trading day as the purchase before; ignored for the first
+  friend bool operator==(const PurchaseTexts&, const PurchaseTexts&) = default;
+};
+// The section [Purchases]: the list (n >= 2 to be written) and the two inputs of "how many to buy".
+struct PurchasesSection {
+  QList<PurchaseTexts> purchases;
+  QString nextPrice;      // key NextPrice
+  QString targetAverage;  // key TargetAverage
+  friend bool operator==(const PurchasesSection&, const PurchasesSection&) = default;
+};
+
 // The settings file at one path, for one load or one save. The path must be
 // absolute: a relative one loads the defaults and fails to save, so the
 // settings never land in whatever the current folder is.
@@ -110,6 +126,16 @@ class SettingsFile {
   // defaults; never creates a file.
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
+  // The same, and section "Purchases" into `purchases` before the first
+  // call of setField: Unit1, Price1, then Unit<k>, Price<k> and SameDay<k>
+  // for each k >= 2 until the first k without Unit<k>, so a list of one
+  // purchase loads as one. A missing Price<k> is an empty text, and
+  // SameDay<k> holds only when its text is "1". NextPrice and TargetAverage
+  // are empty when missing. Texts come as stored, as those of "Data" do. No
+  // section, no file or no memory gives an empty PurchasesSection.
+  void Load(const std::function<void(Field, const QString&)>& setField,
+            PurchasesSection& purchases) const;
+
   // Writes all the keys, each the field's text exactly; other sections,
   // keys and comments stay byte for byte. The file is replaced whole by
   // renaming, keeping exactly its mode, ACL and other extended attributes,
@@ -123,6 +149,18 @@ class SettingsFile {
   // including a file with no write bit (for root too), its cause written to
   // standard error, and ESettingsTooLarge for a file too large to load.
   void Save(const std::function<QString(Field)>& fieldText) const;
+
+  // The same, and section "Purchases" holding exactly `purchases`: the list
+  // when it has two purchases or more, in order (Unit<k>, Price<k>, and
+  // SameDay<k> as 1 or 0 from k = 2), then NextPrice and TargetAverage each
+  // when its text is not empty. Every other key and comment of the section
+  // stays; the old keys of the list and the inputs go. A new section goes
+  // at the end of the file. When there is nothing to hold, the section goes
+  // whole unless lines of the user's own are left in it, so the file is
+  // then byte for byte what Save(fieldText) writes on a file that never had
+  // the section; Save(fieldText) is this with an empty PurchasesSection.
+  void Save(const std::function<QString(Field)>& fieldText,
+            const PurchasesSection& purchases) const;
 
  private:
   bool IsInstalledCopy() const;
