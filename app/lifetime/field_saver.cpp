@@ -15,9 +15,12 @@ void FieldSaver::FieldChanged(Field field, const QString& text) {
   current_ = false;
 }
 
-FieldSaver::Texts FieldSaver::CurrentTexts() const {
-  const std::lock_guard lock(textsMutex_);
-  return texts_;
+void FieldSaver::PurchasesChanged(const PurchasesSection& purchases) {
+  {
+    const std::lock_guard lock(textsMutex_);
+    purchases_ = purchases;  // shared, not copied: the lists are Qt's
+  }
+  current_ = false;
 }
 
 bool FieldSaver::Save(Report report) {
@@ -38,7 +41,14 @@ bool FieldSaver::AnswerSessionQuestion(QSessionManager& manager) {
 // the moment allows.
 bool FieldSaver::SaveAndTell(const std::function<Report()>& howToTell) {
   try {
-    write_(CurrentTexts());
+    PurchasesSection purchases;
+    Texts texts;
+    {
+      const std::lock_guard lock(textsMutex_);
+      texts = texts_;
+      purchases = purchases_;
+    }
+    write_(texts, purchases);
   } catch (...) {
     const Failure failure = CurrentFailure();
     if (howToTell() == Report::Box) {

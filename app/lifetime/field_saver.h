@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "tallymint/fields.h"
+#include "tallymint/settings_file.h"
 
 class QSessionManager;
 
@@ -25,16 +26,17 @@ class FieldSaver {
   enum class Report { Box, StandardError };
   // Every field's text, in the field table's order.
   using Texts = std::array<QString, kAllFields.size()>;
-  // Writes the texts to the settings file; raises a Failure when it cannot.
-  using Write = std::function<void(const Texts&)>;
+  // Writes the texts and the purchases to the settings file; raises a
+  // Failure when it cannot.
+  using Write = std::function<void(const Texts&, const PurchasesSection&)>;
 
   explicit FieldSaver(Write write) : write_(std::move(write)) {}
 
   // A field's text changed (on the GUI thread): kept for the saves, and the
   // file no longer holds it.
   void FieldChanged(Field field, const QString& text);
-  // The texts as they stand; any thread.
-  Texts CurrentTexts() const;
+  // The purchases as they stand (on the GUI thread), kept alike.
+  void PurchasesChanged(const PurchasesSection& purchases);
 
   // Writes the texts; tells about a failure as asked and gives false. A
   // good save makes the file current.
@@ -62,6 +64,7 @@ class FieldSaver {
   const Write write_;
   mutable std::mutex textsMutex_;
   Texts texts_;
+  PurchasesSection purchases_;
   std::atomic<bool> current_ = false;
   // Recursive: a save that the end's save itself set off on the same thread
   // finds it started and returns.

@@ -12,10 +12,14 @@
 
 #include "lifetime/application.h"
 #include "lifetime/failure_display.h"
+#include "tallymint/position.h"
 #include "tallymint/settings_file.h"
+#include "tallymint/text.h"
 #include "tallymint/trade.h"
 #include "window/command_keys.h"
 #include "window/profit_percent_label.h"
+#include "window/purchase_list.h"
+#include "window/purchases_dialog.h"
 #include "window/readable_colours.h"
 #include "window/tick_panel.h"
 #include "window/whole_character_limit.h"
@@ -101,6 +105,31 @@ QString DescriptionMarked(QString description, bool stale) {
   return stale ? description + suffix : description;
 }
 
+// Where the buy side shows a position of several purchases, what its two
+// edits say to the eye (beside them) and to a screen reader.
+QString PurchaseCountText(int purchases) {
+  return QStringLiteral("เฉลี่ยจาก %1 ครั้ง").arg(purchases);
+}
+QString PositionNote(int purchases) {
+  return QStringLiteral("รวมจากการซื้อ %1 ครั้ง แก้ได้ในหน้าต่างซื้อหลายครั้ง (F8)").arg(purchases);
+}
+
+// The quantity and the average price of the purchases, as the buy side
+// shows them; a dash for what cannot be worked out, which the purchases
+// dialog explains.
+std::pair<QString, QString> QuantityAndAverage(const tallymint::PurchaseList& purchases) {
+  const QString dash = QStringLiteral("–");
+  try {
+    const tallymint::PurchaseSums sums = tallymint::SumOf(purchases.ForEngine());
+    const QString quantity = QString::fromStdString(tallymint::FormatPrice(sums.quantity));
+    if (sums.quantity == 0) return {quantity, dash};
+    const tallymint::Extended average = tallymint::Div(sums.grossValue, sums.quantity);
+    return {quantity, QString::fromStdString(tallymint::FormatPrice(average))};
+  } catch (const tallymint::Failure&) {
+    return {dash, dash};
+  }
+}
+
 // Rewriting an edit with the text it holds would still move its caret and
 // drop its selection; an equal text is therefore left alone.
 void SetTextIfDifferent(QLineEdit* edit, const QString& text) {
@@ -116,6 +145,11 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
   explicit EditFields(TForm1& form) : form_(form) {}
   std::string ReadField(Field field) const override {
     return form_.FieldEdit(field)->text().toStdString();
+  }
+  std::span<const tallymint::Purchase> Purchases() const override {
+    const tallymint::PurchaseList& list = form_.Purchases();
+    if (list.rowCount() < 2) return {};
+    return list.ForEngine();
   }
   void WriteField(Field field, const std::string& text) override {
     QLineEdit* edit = form_.FieldEdit(field);
@@ -147,6 +181,7 @@ TForm1::TForm1(QByteArray executablePath)
   FindFieldEdits();
   PrepareEdits();
   AnnounceControls();
+  AttachPurchases();
   AttachLiveDisplays();
   PaintResults();
   AttachHandlers();
@@ -169,7 +204,8 @@ TForm1::~TForm1() {
 // placed by its layout.
 void TForm1::FitCaptions() {
   for (QLabel* label : findChildren<QLabel*>()) {
-    const bool caption = label->metaObject() == &QLabel::staticMetaObject;
+    const bool caption =
+        label->metaObject() == &QLabel::staticMetaObject && label != LabelPurchaseCount;
     if (caption && label->parentWidget()->layout() == nullptr) label->adjustSize();
   }
 }
@@ -256,7 +292,13 @@ void TForm1::FieldChanged(Field field, const QString& text) {
     staleResults_.Changed(field);
     ShowResultMarks();
   }
+  if (showingPosition_) return;
+  // With one purchase, the buy side is that purchase.
+  const bool buySide = field == Field::BuyUnit || field == Field::BuyPrice;
+  if (buySide && purchases_->rowCount() == 1)
+    purchases_->SetFirst(EditBuyUnit->text(), EditBuyPrice->text());
   RefreshLiveDisplays(field);
+  if (!buySide && purchasesDialog_->isVisible()) purchasesDialog_->Refresh();
 }
 
 void TForm1::Mirror(Field field) {
@@ -273,6 +315,75 @@ void TForm1::Mirror(Field field) {
 // Neither raises a failure, so they need no guard. The panel works out
 // profits from every input, the fees included; the percentage from the two
 // figures it compares.
+void TForm1::AttachPurchases() {
+  purchases_ = new tallymint::PurchaseList(this);
+  purchasesDialog_ = new tallymint::PurchasesDialog(*purchases_, *fields_, this);
+  connect(purchases_, &tallymint::PurchaseList::Changed, this, &TForm1::PurchasesChanged);
+  connect(purchasesDialog_, &tallymint::PurchasesDialog::InputsChanged, this,
+          &TForm1::KeepPurchases);
+  ButtonPurchases->setAccessibleName(ButtonPurchases->text());
+  ButtonPurchases->setAccessibleDescription(
+      QStringLiteral("ซื้อหลายครั้ง: ต้นทุนเฉลี่ยรวมค่าธรรมเนียม จุดคุ้มทุน และซื้อเพิ่มเท่าไรจึงถัวเฉลี่ยถึงที่ต้องการ"));
+  connect(ButtonPurchases, &QPushButton::clicked, this,
+          [this] { ButtonPurchasesClick(ButtonPurchases); });
+}
+
+void TForm1::ButtonPurchasesClick(QObject*) { purchasesDialog_->Present(); }
+
+void TForm1::PurchasesChanged() {
+  const bool several = purchases_->rowCount() >= 2;
+  const bool wasSeveral = EditBuyUnit->isReadOnly();
+  {
+    const QScopedValueRollback showing(showingPosition_, true);
+    if (several) {
+      const auto [quantity, average] = QuantityAndAverage(*purchases_);
+      SetTextIfDifferent(EditBuyUnit, quantity);
+      SetTextIfDifferent(EditBuyPrice, average);
+    } else {
+      SetTextIfDifferent(EditBuyUnit, purchases_->Rows()[0].unit);
+      SetTextIfDifferent(EditBuyPrice, purchases_->Rows()[0].price);
+    }
+    ShowPositionOnBuySide(several);
+  }
+  // The cost of a position changes where its quantity and average stay,
+  // with a day joined or split: what came from the buy side is out of date.
+  if ((several || wasSeveral) && marksFollowChanges_) {
+    staleResults_.Changed(Field::BuyPrice);
+    ShowResultMarks();
+  }
+  PanelTicks->Refresh();
+  LabelProfitPercent->Refresh();
+  if (purchasesDialog_->isVisible()) purchasesDialog_->Refresh();
+  KeepPurchases();
+}
+
+// With several purchases the buy side only shows what they add up to: its
+// two edits take no typing, and say so beside them and to a screen reader.
+void TForm1::ShowPositionOnBuySide(bool several) {
+  const int count = purchases_->rowCount();
+  LabelPurchaseCount->setText(several ? PurchaseCountText(count) : QString());
+  LabelPurchaseCount->setVisible(several);
+  const std::pair<QLineEdit*, const QLabel*> edits[] = {{EditBuyUnit, Label6}, {EditBuyPrice, Label7}};
+  for (const auto& [edit, unit] : edits) {
+    const bool stale = staleResults_.IsStale(edit == EditBuyUnit ? Field::BuyUnit : Field::BuyPrice);
+    const QString description = several ? unit->text() + u' ' + PositionNote(count) : unit->text();
+    edit->setAccessibleDescription(DescriptionMarked(description, stale));
+    if (edit->isReadOnly() == several) continue;
+    edit->setReadOnly(several);
+    edit->setPalette(ResultColours(palette(), *edit, stale));
+  }
+}
+
+// What the settings file keeps of the purchases: the list only where there
+// are several, the two inputs of how many to buy whenever typed.
+void TForm1::KeepPurchases() {
+  tallymint::PurchasesSection section;
+  if (purchases_->rowCount() >= 2) section.purchases = purchases_->Rows();
+  section.nextPrice = purchasesDialog_->NextPrice();
+  section.targetAverage = purchasesDialog_->TargetAverage();
+  saver_.PurchasesChanged(section);
+}
+
 void TForm1::RefreshLiveDisplays(Field field) {
   const bool result =
       field == Field::BuyTotal || field == Field::SellTotal || field == Field::Profit;
@@ -294,6 +405,9 @@ void TForm1::AttachCommandKeys() {
   tallymint::GiveShortcut(*ButtonFindZero, Qt::Key_F5);
   tallymint::GiveShortcut(*ButtonFindProfit, Qt::Key_F6);
   tallymint::GiveShortcut(*ButtonFindSellPrice, Qt::Key_F7);
+  ButtonPurchases->setFocusPolicy(Qt::NoFocus);
+  ButtonPurchases->setAutoDefault(false);
+  tallymint::GiveShortcut(*ButtonPurchases, Qt::Key_F8);
   for (const Field field : tallymint::kAllFields) {
     QLineEdit* edit = FieldEdit(field);
     if (edit->isReadOnly()) continue;
@@ -332,10 +446,10 @@ void TForm1::AnswerSessionQuestion(QSessionManager& manager) {
 
 // The one way the texts reach the settings file, on whichever thread the
 // saver runs: from the texts it keeps, not from the widgets.
-void TForm1::WriteSettings(const FieldSaver::Texts& texts) {
-  tallymint::SettingsFile(SettingsFileName).Save([&texts](Field field) {
-    return texts[static_cast<std::size_t>(field)];
-  });
+void TForm1::WriteSettings(const FieldSaver::Texts& texts,
+                           const tallymint::PurchasesSection& purchases) {
+  tallymint::SettingsFile(SettingsFileName)
+      .Save([&texts](Field field) { return texts[static_cast<std::size_t>(field)]; }, purchases);
 }
 
 QLineEdit* TForm1::FieldEdit(Field field) const {
@@ -363,9 +477,13 @@ void TForm1::FormCreate(QObject*) {
   setWindowTitle(QGuiApplication::applicationDisplayName());
   ExeExtension = tallymint::ExecutableExtension(executablePath_);
   SettingsFileName = tallymint::SettingsPathFor(executablePath_, ExeExtension);
-  tallymint::SettingsFile(SettingsFileName).Load([this](Field field, const QString& text) {
-    SetTextIfDifferent(FieldEdit(field), text);
-  });
+  tallymint::PurchasesSection stored;
+  tallymint::SettingsFile(SettingsFileName)
+      .Load([this](Field field, const QString& text) { SetTextIfDifferent(FieldEdit(field), text); },
+            stored);
+  // A list of one is the buy side's own purchase, which [Data] holds.
+  if (stored.purchases.size() >= 2) purchases_->SetRows(stored.purchases);
+  purchasesDialog_->SetInputs(stored.nextPrice, stored.targetAverage);
 }
 
 // Every close request saves; a failure is shown in a box and keeps the

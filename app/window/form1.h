@@ -18,6 +18,11 @@
 class QLineEdit;
 class QSessionManager;
 
+namespace tallymint {
+class PurchaseList;
+class PurchasesDialog;
+}  // namespace tallymint
+
 // The settings file's path and the executable's extension, worked out once
 // by FormCreate and kept for the whole run; the system's bytes, as a path
 // need not be valid UTF-8.
@@ -57,6 +62,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The edit that holds a field.
   QLineEdit* FieldEdit(tallymint::Field field) const;
 
+  // The purchases of the position, and the dialog that edits them (made
+  // with the window, shown by ButtonPurchases and F8).
+  tallymint::PurchaseList& Purchases() const { return *purchases_; }
+  tallymint::PurchasesDialog& PurchasesWindow() const { return *purchasesDialog_; }
+
   double BuyCostFactor() const;
   double SellNetFactor() const;
 
@@ -65,6 +75,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void ButtonFindZeroClick(QObject* sender);
   void ButtonFindProfitClick(QObject* sender);
   void ButtonFindSellPriceClick(QObject* sender);
+  void ButtonPurchasesClick(QObject* sender);
   void EditBuyUnitChange(QObject* sender);
   void EditBuyComChange(QObject* sender);
   void EditBuyTaxChange(QObject* sender);
@@ -84,6 +95,12 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void AttachHandlers();
   void AttachCommandKeys();
   void AttachLiveDisplays();
+  void AttachPurchases();
+  // The position's purchases changed: the buy side shows them, the results
+  // they change are marked, the displays and the saver follow.
+  void PurchasesChanged();
+  void ShowPositionOnBuySide(bool several);
+  void KeepPurchases();
   void FieldChanged(tallymint::Field field, const QString& text);
   void Mirror(tallymint::Field field);
   void RefreshLiveDisplays(tallymint::Field field);
@@ -91,7 +108,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void ShowResultMarks();
   void PaintResults();
   void AnswerSessionQuestion(QSessionManager& manager);
-  static void WriteSettings(const tallymint::FieldSaver::Texts& texts);
+  static void WriteSettings(const tallymint::FieldSaver::Texts& texts,
+                            const tallymint::PurchasesSection& purchases);
 
   QByteArray executablePath_;
   // As the form lays the window out, before any scaling.
@@ -103,5 +121,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   bool commandWriting_ = false;
   // Set once the load is done: its texts are not out of date.
   bool marksFollowChanges_ = false;
+  tallymint::PurchaseList* purchases_ = nullptr;
+  tallymint::PurchasesDialog* purchasesDialog_ = nullptr;
+  // While the buy side is written from the purchases: not a change to copy
+  // back to them, and the live displays follow once, after every text.
+  bool showingPosition_ = false;
   tallymint::FieldSaver saver_;
 };

@@ -1,0 +1,363 @@
+#include "window/purchases_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "tallymint/failure.h"
+#include "tallymint/position.h"
+#include "tallymint/text.h"
+#include "window/purchase_list.h"
+#include "window/whole_character_limit.h"
+
+namespace tallymint {
+
+namespace {
+
+// What a figure shows when it cannot be worked out; its description says why.
+const QString kDash = QStringLiteral("–");
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// Why a purchase's text is no number, or empty where every one is: the
+// first such text in the order of the list, each quantity before its price.
+QString PurchaseProblem(const PurchaseList& list) {
+  const QList<PurchaseTexts>& rows = list.Rows();
+  for (int row = 0; row < rows.size(); ++row) {
+    for (const auto& [text, what] : {std::pair{rows[row].unit, QStringLiteral("จำนวน")},
+                                     std::pair{rows[row].price, QStringLiteral("ราคา")}}) {
+      try {
+        ParseNumber(text.toStdString());
+      } catch (const Failure&) {
+        const QString ordinal = PurchaseList::Ordinal(row);
+        if (text.trimmed().isEmpty())
+          return QStringLiteral("%1: ยังไม่ได้ใส่%2").arg(ordinal, what);
+        return QStringLiteral("%1: %2 “%3” ไม่ใช่ตัวเลข").arg(ordinal, what, text);
+      }
+    }
+  }
+  return {};
+}
+
+// The reason for a failure: the purchase at fault where there is one, else
+// the engine's own message, which names the field's text.
+QString WhyNot(const PurchaseList& list, const Failure& failure) {
+  const QString problem = PurchaseProblem(list);
+  return problem.isEmpty() ? FromUtf8(failure.Message()) : problem;
+}
+
+// A figure's text, with its unit as the description, or the dash with the
+// reason: told to a screen reader and shown as the tooltip.
+void ShowFigure(QLineEdit* figure, const QString& text, const QString& why = {}) {
+  if (figure->text() != text) figure->setText(text);
+  const QString unit = figure->property("unit").toString();
+  figure->setAccessibleDescription(why.isEmpty() ? unit : why);
+  figure->setToolTip(why);
+}
+
+}  // namespace
+
+// Each keystroke in a purchase's cell reaches the list at once, so that the
+// figures follow the typing and not only the end of it.
+class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      line->setValidator(new WholeCharacterLimit(line));
+      const QString column =
+          index.model()->headerData(index.column(), Qt::Horizontal).toString();
+      line->setAccessibleName(QStringLiteral("%1 %2").arg(column, PurchaseList::Ordinal(index.row())));
+      auto* self = const_cast<LiveEditing*>(this);
+      connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
+    }
+    return editor;
+  }
+
+  // Writing back the text just committed would move the caret to the end.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line != nullptr && line->text() == index.data(Qt::EditRole).toString()) return;
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+};
+
+PurchasesDialog::PurchasesDialog(PurchaseList& list, const FieldAccess& fields, QWidget* parent)
+    : QDialog(parent), list_(list), fields_(fields) {
+  setWindowTitle(QStringLiteral("ซื้อหลายครั้ง"));
+  setAccessibleName(windowTitle());
+  setSizeGripEnabled(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(BuildList(), 1);
+  layout->addWidget(BuildCostFigures());
+  layout->addWidget(BuildTopUp());
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("ปิด"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  // Return in an input is no request to close, nor to add anything.
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  connect(&list_, &PurchaseList::Changed, this, [this] {
+    remove_->setEnabled(list_.rowCount() > 1);
+    if (isVisible()) Refresh();
+  });
+  resize(sizeHint().expandedTo(QSize(460, 560)));
+}
+
+QWidget* PurchasesDialog::BuildList() {
+  auto* group = new QGroupBox(QStringLiteral("รายการซื้อ"), this);
+  group->setAccessibleName(group->title());
+  table_ = new QTableView(group);
+  table_->setModel(&list_);
+  table_->setItemDelegate(new LiveEditing(table_));
+  table_->setAccessibleName(QStringLiteral("รายการซื้อ"));
+  table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  table_->setTabKeyNavigation(false);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+
+  auto* add = new QPushButton(QStringLiteral("เพิ่มรายการ"), group);
+  add->setToolTip(QStringLiteral("เพิ่มการซื้อครั้งใหม่ต่อท้าย (Insert)"));
+  connect(add, &QPushButton::clicked, this, &PurchasesDialog::AddPurchase);
+  remove_ = new QPushButton(QStringLiteral("ลบรายการ"), group);
+  remove_->setToolTip(QStringLiteral("ลบการซื้อที่เลือกอยู่ (Ctrl+Delete)"));
+  remove_->setEnabled(list_.rowCount() > 1);
+  connect(remove_, &QPushButton::clicked, this, &PurchasesDialog::RemovePurchase);
+  // Keys in the table, where the buttons are out of reach without Tab.
+  auto* insert = new QShortcut(QKeySequence(Qt::Key_Insert), table_, nullptr, nullptr,
+                               Qt::WidgetWithChildrenShortcut);
+  connect(insert, &QShortcut::activated, this, &PurchasesDialog::AddPurchase);
+  auto* erase = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), table_, nullptr, nullptr,
+                              Qt::WidgetWithChildrenShortcut);
+  connect(erase, &QShortcut::activated, this, &PurchasesDialog::RemovePurchase);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(add);
+  buttons->addWidget(remove_);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(group);
+  layout->addWidget(table_, 1);
+  layout->addLayout(buttons);
+  return group;
+}
+
+QLineEdit* PurchasesDialog::AddFigure(QFormLayout& form, const QString& name, const QString& unit) {
+  auto* figure = new QLineEdit(form.parentWidget());
+  figure->setReadOnly(true);
+  figure->setAccessibleName(name);
+  figure->setProperty("unit", unit);
+  figure->setAccessibleDescription(unit);
+  auto* caption = new QLabel(name, form.parentWidget());
+  caption->setBuddy(figure);
+  form.addRow(caption, figure);
+  return figure;
+}
+
+QLineEdit* PurchasesDialog::AddInput(QFormLayout& form, const QString& name, const QString& unit) {
+  QLineEdit* input = AddFigure(form, name, unit);
+  input->setReadOnly(false);
+  input->setValidator(new WholeCharacterLimit(input));
+  connect(input, &QLineEdit::textChanged, this, [this] {
+    if (isVisible()) Refresh();
+    emit InputsChanged();
+  });
+  return input;
+}
+
+QWidget* PurchasesDialog::BuildCostFigures() {
+  auto* group = new QGroupBox(QStringLiteral("ต้นทุนรวมค่าธรรมเนียม"), this);
+  group->setAccessibleName(group->title());
+  auto* form = new QFormLayout(group);
+  quantity_ = AddFigure(*form, QStringLiteral("รวมจำนวนหุ้น"), QStringLiteral("หุ้น"));
+  cost_ = AddFigure(*form, QStringLiteral("ต้นทุนรวม"), QStringLiteral("บาท รวมค่าธรรมเนียมทุกวันที่ซื้อ"));
+  averageCost_ = AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยต่อหุ้น"),
+                           QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+  grossAverage_ = AddFigure(*form, QStringLiteral("ราคาเฉลี่ยไม่รวมค่าธรรมเนียม"),
+                            QStringLiteral("บาทต่อหุ้น"));
+  breakEven_ = AddFigure(*form, QStringLiteral("ราคาขายคุ้มทุน"),
+                         QStringLiteral("บาทต่อหุ้น ขายทั้งหมดด้วยค่าธรรมเนียมฝั่งขาย"));
+  tradableBreakEven_ = AddFigure(*form, QStringLiteral("ราคาขายคุ้มทุนที่ซื้อขายได้"),
+                                 QStringLiteral("บาทต่อหุ้น ราคาแรกในช่วงราคาที่ไม่ขาดทุน"));
+  return group;
+}
+
+QWidget* PurchasesDialog::BuildTopUp() {
+  auto* group = new QGroupBox(QStringLiteral("ซื้อเพิ่มเพื่อถัวเฉลี่ย"), this);
+  group->setAccessibleName(group->title());
+  auto* form = new QFormLayout(group);
+  nextPrice_ = AddInput(*form, QStringLiteral("ราคาซื้อเพิ่ม"), QStringLiteral("บาทต่อหุ้น ซื้อในวันใหม่"));
+  targetAverage_ = AddInput(*form, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"),
+                            QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+  sharesToBuy_ = AddFigure(*form, QStringLiteral("ต้องซื้อเพิ่ม"), QStringLiteral("หุ้น"));
+  cashNeeded_ = AddFigure(*form, QStringLiteral("เงินที่ต้องใช้"), QStringLiteral("บาท รวมค่าธรรมเนียม"));
+  averageAfter_ = AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยหลังซื้อ"),
+                            QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+  addTopUp_ = new QPushButton(QStringLiteral("เพิ่มเป็นรายการซื้อถัดไป"), group);
+  addTopUp_->setEnabled(false);
+  connect(addTopUp_, &QPushButton::clicked, this, &PurchasesDialog::AddTopUpAsPurchase);
+  form->addRow(addTopUp_);
+  return group;
+}
+
+QString PurchasesDialog::NextPrice() const { return nextPrice_->text(); }
+QString PurchasesDialog::TargetAverage() const { return targetAverage_->text(); }
+
+void PurchasesDialog::SetInputs(const QString& nextPrice, const QString& targetAverage) {
+  nextPrice_->setText(nextPrice);
+  targetAverage_->setText(targetAverage);
+}
+
+void PurchasesDialog::Refresh() {
+  const std::span<const Purchase> purchases(list_.ForEngine());
+  QString why;
+  try {
+    const PurchaseSums sums = SumOf(purchases);
+    ShowFigure(quantity_, FromUtf8(FormatPrice(sums.quantity)));
+    if (sums.quantity == 0) why = QStringLiteral("รวมจำนวนหุ้นเป็น 0 จึงหาค่าเฉลี่ยไม่ได้");
+    if (why.isEmpty()) ShowFigure(grossAverage_, FromUtf8(FormatAverage(Div(sums.grossValue, sums.quantity))));
+  } catch (const Failure& failure) {
+    why = WhyNot(list_, failure);
+    ShowFigure(quantity_, kDash, why);
+  }
+  if (!why.isEmpty()) ShowFigure(grossAverage_, kDash, why);
+
+  std::optional<Position> position;
+  try {
+    position.emplace(purchases, fields_);
+    ShowFigure(cost_, FromUtf8(FormatTotal(position->Cost())));
+  } catch (const Failure& failure) {
+    const QString cause = WhyNot(list_, failure);
+    ShowFigure(cost_, kDash, cause);
+    if (why.isEmpty()) why = cause;
+  }
+  const auto show = [&](QLineEdit* figure, const auto& work) {
+    if (!why.isEmpty()) return ShowFigure(figure, kDash, why);
+    try {
+      ShowFigure(figure, work());
+    } catch (const Failure& failure) {
+      ShowFigure(figure, kDash, WhyNot(list_, failure));
+    }
+  };
+  show(averageCost_, [&] { return FromUtf8(FormatAverage(position->AverageCost())); });
+  show(breakEven_, [&] { return FromUtf8(FormatPrice(BreakEvenOfPosition(*position, fields_))); });
+  if (why.isEmpty()) {
+    try {
+      const std::optional<std::string> tradable = TradableBreakEven(*position, fields_);
+      if (tradable) {
+        ShowFigure(tradableBreakEven_, FromUtf8(*tradable));
+      } else {
+        ShowFigure(tradableBreakEven_, kDash,
+                   QStringLiteral("ราคาขายคุ้มทุนอยู่นอกตารางช่วงราคา"));
+      }
+    } catch (const Failure& failure) {
+      ShowFigure(tradableBreakEven_, kDash, WhyNot(list_, failure));
+    }
+  } else {
+    ShowFigure(tradableBreakEven_, kDash, why);
+  }
+  RefreshTopUp(why.isEmpty() ? &*position : nullptr, why);
+}
+
+void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why) {
+  topUpShares_.clear();
+  QString cause = why;
+  if (cause.isEmpty() && (nextPrice_->text().trimmed().isEmpty() ||
+                          targetAverage_->text().trimmed().isEmpty()))
+    cause = QStringLiteral("ใส่ราคาซื้อเพิ่มและต้นทุนเฉลี่ยที่ต้องการ");
+  std::optional<TopUp> answer;
+  if (cause.isEmpty()) {
+    try {
+      answer = HowManyToBuy(*position, nextPrice_->text().toStdString(),
+                            targetAverage_->text().toStdString());
+    } catch (const Failure& failure) {
+      cause = FromUtf8(failure.Message());
+    }
+  }
+  addTopUp_->setEnabled(answer && answer->outcome == TopUp::Outcome::Reachable);
+  if (!answer) {
+    for (QLineEdit* figure : {sharesToBuy_, cashNeeded_, averageAfter_})
+      ShowFigure(figure, kDash, cause);
+    return;
+  }
+  switch (answer->outcome) {
+    case TopUp::Outcome::AlreadyReached:
+      ShowFigure(sharesToBuy_, QStringLiteral("ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว"));
+      ShowFigure(cashNeeded_, FromUtf8(FormatTotal(0)));
+      ShowFigure(averageAfter_, FromUtf8(FormatAverage(answer->averageAfter)));
+      return;
+    case TopUp::Outcome::Unreachable: {
+      const QString limit = FromUtf8(FormatAverage(answer->limit));
+      const QString text =
+          QStringLiteral("ซื้อที่ราคานี้ไม่ถึง ต้นทุนเฉลี่ยลดได้ไม่ถึง %1").arg(limit);
+      ShowFigure(sharesToBuy_, text);
+      ShowFigure(cashNeeded_, kDash, text);
+      ShowFigure(averageAfter_, kDash, text);
+      return;
+    }
+    case TopUp::Outcome::Reachable:
+      topUpShares_ = FromUtf8(FormatPrice(answer->shares));
+      ShowFigure(sharesToBuy_, FromUtf8(FormatShares(answer->shares)));
+      ShowFigure(cashNeeded_, FromUtf8(FormatTotal(answer->cash)));
+      ShowFigure(averageAfter_, FromUtf8(FormatAverage(answer->averageAfter)));
+      return;
+  }
+}
+
+void PurchasesDialog::AddPurchase() {
+  const int row = list_.Append({});
+  const QModelIndex quantity = list_.index(row, PurchaseList::kQuantity);
+  table_->setCurrentIndex(quantity);
+  table_->setFocus(Qt::OtherFocusReason);
+  table_->edit(quantity);
+}
+
+void PurchasesDialog::RemovePurchase() {
+  const QModelIndex current = table_->currentIndex();
+  if (!current.isValid()) return;
+  const int row = current.row();
+  list_.Remove(row);
+  const int next = std::min(row, list_.rowCount() - 1);
+  table_->setCurrentIndex(list_.index(next, current.column()));
+  table_->setFocus(Qt::OtherFocusReason);
+}
+
+void PurchasesDialog::AddTopUpAsPurchase() {
+  if (topUpShares_.isEmpty()) return;
+  const int row = list_.Append({topUpShares_, nextPrice_->text(), false});
+  table_->setCurrentIndex(list_.index(row, PurchaseList::kQuantity));
+  table_->scrollTo(table_->currentIndex());
+}
+
+void PurchasesDialog::showEvent(QShowEvent* event) {
+  Refresh();
+  QDialog::showEvent(event);
+}
+
+void PurchasesDialog::Present() {
+  show();
+  raise();
+  activateWindow();
+  table_->setFocus(Qt::OtherFocusReason);
+  if (!table_->currentIndex().isValid())
+    table_->setCurrentIndex(list_.index(0, PurchaseList::kQuantity));
+}
+
+}  // namespace tallymint
