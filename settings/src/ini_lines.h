@@ -1,11 +1,14 @@
 // The line grammar of an INI text that both of its editors share: where
 // lines end, what a section header and a key line are, and how names
 // compare. Each line is found with memchr and described by its place in the
-// text, never copied.
+// text, never copied. Defined here, inline: they run for every line of a
+// file of millions, and a call each would double the time of a load.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace tallymint::ini {
@@ -13,14 +16,27 @@ namespace tallymint::ini {
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-QByteArrayView Trimmed(QByteArrayView text);
+inline QByteArrayView Trimmed(QByteArrayView text) {
+  while (!text.isEmpty() && IsBlank(text.front())) text = text.sliced(1);
+  while (!text.isEmpty() && IsBlank(text.back())) text.chop(1);
+  return text;
+}
 
 // Names match without regard to letter case, as Windows INI files do.
-bool NamesMatch(QByteArrayView a, QByteArrayView b);
+// Lengths first: most lines of a long file name no key of interest.
+inline bool NamesMatch(QByteArrayView a, QByteArrayView b) {
+  return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // "[name]" gives name; a header without its closing bracket still opens a
 // section, as in Windows.
-std::optional<QByteArrayView> SectionName(QByteArrayView line);
+inline std::optional<QByteArrayView> SectionName(QByteArrayView line) {
+  QByteArrayView text = Trimmed(line);
+  if (!text.startsWith('[')) return std::nullopt;
+  text = text.sliced(1);
+  const qsizetype close = text.indexOf(']');
+  return Trimmed(close < 0 ? text : text.first(close));
+}
 
 struct KeyLine {
   QByteArrayView key;
@@ -29,7 +45,13 @@ struct KeyLine {
 
 // A "key=value" line; nullopt for a comment, a blank line or a line
 // without '='.
-std::optional<KeyLine> ParseKeyLine(QByteArrayView line);
+inline std::optional<KeyLine> ParseKeyLine(QByteArrayView line) {
+  const QByteArrayView text = Trimmed(line);
+  if (text.isEmpty() || text.startsWith(';') || text.startsWith('#')) return std::nullopt;
+  const qsizetype equals = text.indexOf('=');
+  if (equals < 0) return std::nullopt;
+  return KeyLine{Trimmed(text.first(equals)), text.sliced(equals + 1)};
+}
 
 // One line of the text.
 struct Line {
@@ -49,16 +71,43 @@ class Lines {
   explicit Lines(QByteArrayView bytes) : bytes_(bytes) {}
 
   // The next line; nullopt past the last.
-  std::optional<Line> Next();
+  std::optional<Line> Next() {
+    if (start_ >= bytes_.size()) return std::nullopt;
+    Line line;
+    line.start = start_;
+    if (start_ == 0 && bytes_.startsWith(kByteOrderMark)) line.start = kByteOrderMark.size();
+    line.end = std::max(EndFrom(start_), line.start);
+    line.next = line.end + LineEndingSize(bytes_, line.end);
+    line.text = bytes_.sliced(line.start, line.end - line.start);
+    start_ = line.next;
+    return line;
+  }
 
   // The text's own line ending, taken from its first line, for the lines
   // that an editor adds: "\n" when it has none.
   static QByteArray LineEndingOf(QByteArrayView bytes);
 
  private:
-  qsizetype EndFrom(qsizetype start);
+  static constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+
+  static qsizetype LineEndingSize(QByteArrayView bytes, qsizetype end) {
+    if (end >= bytes.size()) return 0;
+    return bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
+  }
+
+  qsizetype EndFrom(qsizetype start) {
+    if (nextLf_ < start) nextLf_ = Find('\n', start, bytes_.size());
+    return Find('\r', start, nextLf_);
+  }
+
   // The first c in [start, end), or end.
-  qsizetype Find(char c, qsizetype start, qsizetype end) const;
+  qsizetype Find(char c, qsizetype start, qsizetype end) const {
+    // An empty text may have no storage at all, which memchr must not see.
+    if (start >= end) return end;
+    const void* found =
+        std::memchr(bytes_.data() + start, c, static_cast<std::size_t>(end - start));
+    return found ? static_cast<const char*>(found) - bytes_.data() : end;
+  }
 
   QByteArrayView bytes_;
   qsizetype start_ = 0;

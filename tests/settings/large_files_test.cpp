@@ -174,12 +174,14 @@ TEST_F(LargeFileTest, AUsersFirstSaveTakesOnlyTheKeysFromALargeAdministratorsFil
 // A load that runs out of memory still starts the program, with the
 // defaults; the file here fits the size limit but not the memory left.
 TEST_F(LargeFileTest, ALoadThatRunsOutOfMemoryGivesTheDefaults) {
-  const QString path = FileOfSize("tight", qint64{12} << 20, AllKeys("5"));
+  const QString path =
+      FileOfSize("tight", qint64{12} << 20, AllKeys("5") + "[Purchases]\nUnit1=1\nUnit2=2\n");
   const auto load = RunProbe({"load-in-little-memory", path});
   ASSERT_TRUE(load.has_value()) << "the load did not end by itself";
   if (load->exitCode == 3) GTEST_SKIP() << "cannot bound the memory under a sanitizer";
   EXPECT_EQ(load->exitCode, 0);
   EXPECT_EQ(TextsOf(*load), kDefaults);
+  EXPECT_TRUE(load->output.endsWith("\npurchases: 0\n")) << load->output.toStdString();
 }
 
 }  // namespace

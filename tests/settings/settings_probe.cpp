@@ -5,7 +5,7 @@
 //                                        2 with the failure's message on
 //                                        standard output
 //   settings_probe load PATH [PREFIX...] prints the loaded texts, one
-//                                        a line
+//                                        a line, then "purchases: N"
 //   settings_probe load-in-little-memory PATH
 //                                        the same with only a few MiB of
 //                                        address space to spare; exit 3 where
@@ -97,7 +97,9 @@ int SaveKilledAfter(const std::vector<QByteArray>& arguments) {
 }
 
 void PrintLoaded(const SettingsFile& file) {
-  file.Load([](Field, const QString& text) { Print(text.toUtf8() + '\n'); });
+  tallymint::PurchasesSection purchases;
+  file.Load([](Field, const QString& text) { Print(text.toUtf8() + '\n'); }, purchases);
+  Print("purchases: " + QByteArray::number(purchases.purchases.size()) + '\n');
 }
 
 int Load(const SettingsFile& file) {
