@@ -107,9 +107,7 @@ QString DescriptionMarked(QString description, bool stale) {
 
 // Where the buy side shows a position of several purchases, what its two
 // edits say to the eye (beside them) and to a screen reader.
-QString PurchaseCountText(int purchases) {
-  return QStringLiteral("เฉลี่ยจาก %1 ครั้ง").arg(purchases);
-}
+QString PurchaseCountText(int purchases) { return QStringLiteral("เฉลี่ยจาก %1 ครั้ง").arg(purchases); }
 QString PositionNote(int purchases) {
   return QStringLiteral("รวมจากการซื้อ %1 ครั้ง แก้ได้ในหน้าต่างซื้อหลายครั้ง (F8)").arg(purchases);
 }
@@ -317,9 +315,11 @@ void TForm1::Mirror(Field field) {
 // figures it compares.
 void TForm1::AttachPurchases() {
   purchases_ = new tallymint::PurchaseList(this);
-  purchasesDialog_ = new tallymint::PurchasesDialog(*purchases_, *fields_, this);
+  // A window of its own, not the main window's child: the user places the
+  // two side by side, and either can be in front.
+  purchasesDialog_ = std::make_unique<tallymint::PurchasesDialog>(*purchases_, *fields_, nullptr);
   connect(purchases_, &tallymint::PurchaseList::Changed, this, &TForm1::PurchasesChanged);
-  connect(purchasesDialog_, &tallymint::PurchasesDialog::InputsChanged, this,
+  connect(purchasesDialog_.get(), &tallymint::PurchasesDialog::InputsChanged, this,
           &TForm1::KeepPurchases);
   ButtonPurchases->setAccessibleName(ButtonPurchases->text());
   ButtonPurchases->setAccessibleDescription(
@@ -363,9 +363,11 @@ void TForm1::ShowPositionOnBuySide(bool several) {
   const int count = purchases_->rowCount();
   LabelPurchaseCount->setText(several ? PurchaseCountText(count) : QString());
   LabelPurchaseCount->setVisible(several);
-  const std::pair<QLineEdit*, const QLabel*> edits[] = {{EditBuyUnit, Label6}, {EditBuyPrice, Label7}};
+  const std::pair<QLineEdit*, const QLabel*> edits[] = {{EditBuyUnit, Label6},
+                                                        {EditBuyPrice, Label7}};
   for (const auto& [edit, unit] : edits) {
-    const bool stale = staleResults_.IsStale(edit == EditBuyUnit ? Field::BuyUnit : Field::BuyPrice);
+    const bool stale =
+        staleResults_.IsStale(edit == EditBuyUnit ? Field::BuyUnit : Field::BuyPrice);
     const QString description = several ? unit->text() + u' ' + PositionNote(count) : unit->text();
     edit->setAccessibleDescription(DescriptionMarked(description, stale));
     if (edit->isReadOnly() == several) continue;
@@ -479,8 +481,9 @@ void TForm1::FormCreate(QObject*) {
   SettingsFileName = tallymint::SettingsPathFor(executablePath_, ExeExtension);
   tallymint::PurchasesSection stored;
   tallymint::SettingsFile(SettingsFileName)
-      .Load([this](Field field, const QString& text) { SetTextIfDifferent(FieldEdit(field), text); },
-            stored);
+      .Load(
+          [this](Field field, const QString& text) { SetTextIfDifferent(FieldEdit(field), text); },
+          stored);
   // A list of one is the buy side's own purchase, which [Data] holds.
   if (stored.purchases.size() >= 2) purchases_->SetRows(stored.purchases);
   purchasesDialog_->SetInputs(stored.nextPrice, stored.targetAverage);
@@ -525,6 +528,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   if (!saver_.IsCurrent()) FormCloseQuery(this, canClose);
   if (canClose) {
+    // The program ends with its main window, the dialog open or not.
+    purchasesDialog_->close();
     event->accept();
   } else {
     event->ignore();

@@ -122,7 +122,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // Set once the load is done: its texts are not out of date.
   bool marksFollowChanges_ = false;
   tallymint::PurchaseList* purchases_ = nullptr;
-  tallymint::PurchasesDialog* purchasesDialog_ = nullptr;
+  std::unique_ptr<tallymint::PurchasesDialog> purchasesDialog_;
   // While the buy side is written from the purchases: not a change to copy
   // back to them, and the live displays follow once, after every text.
   bool showingPosition_ = false;

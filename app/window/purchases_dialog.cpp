@@ -40,8 +40,7 @@ QString PurchaseProblem(const PurchaseList& list) {
         ParseNumber(text.toStdString());
       } catch (const Failure&) {
         const QString ordinal = PurchaseList::Ordinal(row);
-        if (text.trimmed().isEmpty())
-          return QStringLiteral("%1: ยังไม่ได้ใส่%2").arg(ordinal, what);
+        if (text.trimmed().isEmpty()) return QStringLiteral("%1: ยังไม่ได้ใส่%2").arg(ordinal, what);
         return QStringLiteral("%1: %2 “%3” ไม่ใช่ตัวเลข").arg(ordinal, what, text);
       }
     }
@@ -78,9 +77,9 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       line->setValidator(new WholeCharacterLimit(line));
-      const QString column =
-          index.model()->headerData(index.column(), Qt::Horizontal).toString();
-      line->setAccessibleName(QStringLiteral("%1 %2").arg(column, PurchaseList::Ordinal(index.row())));
+      const QString column = index.model()->headerData(index.column(), Qt::Horizontal).toString();
+      line->setAccessibleName(
+          QStringLiteral("%1 %2").arg(column, PurchaseList::Ordinal(index.row())));
       auto* self = const_cast<LiveEditing*>(this);
       connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
     }
@@ -188,10 +187,10 @@ QWidget* PurchasesDialog::BuildCostFigures() {
   auto* form = new QFormLayout(group);
   quantity_ = AddFigure(*form, QStringLiteral("รวมจำนวนหุ้น"), QStringLiteral("หุ้น"));
   cost_ = AddFigure(*form, QStringLiteral("ต้นทุนรวม"), QStringLiteral("บาท รวมค่าธรรมเนียมทุกวันที่ซื้อ"));
-  averageCost_ = AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยต่อหุ้น"),
-                           QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
-  grossAverage_ = AddFigure(*form, QStringLiteral("ราคาเฉลี่ยไม่รวมค่าธรรมเนียม"),
-                            QStringLiteral("บาทต่อหุ้น"));
+  averageCost_ =
+      AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยต่อหุ้น"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+  grossAverage_ =
+      AddFigure(*form, QStringLiteral("ราคาเฉลี่ยไม่รวมค่าธรรมเนียม"), QStringLiteral("บาทต่อหุ้น"));
   breakEven_ = AddFigure(*form, QStringLiteral("ราคาขายคุ้มทุน"),
                          QStringLiteral("บาทต่อหุ้น ขายทั้งหมดด้วยค่าธรรมเนียมฝั่งขาย"));
   tradableBreakEven_ = AddFigure(*form, QStringLiteral("ราคาขายคุ้มทุนที่ซื้อขายได้"),
@@ -204,12 +203,12 @@ QWidget* PurchasesDialog::BuildTopUp() {
   group->setAccessibleName(group->title());
   auto* form = new QFormLayout(group);
   nextPrice_ = AddInput(*form, QStringLiteral("ราคาซื้อเพิ่ม"), QStringLiteral("บาทต่อหุ้น ซื้อในวันใหม่"));
-  targetAverage_ = AddInput(*form, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"),
-                            QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+  targetAverage_ =
+      AddInput(*form, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
   sharesToBuy_ = AddFigure(*form, QStringLiteral("ต้องซื้อเพิ่ม"), QStringLiteral("หุ้น"));
   cashNeeded_ = AddFigure(*form, QStringLiteral("เงินที่ต้องใช้"), QStringLiteral("บาท รวมค่าธรรมเนียม"));
-  averageAfter_ = AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยหลังซื้อ"),
-                            QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+  averageAfter_ =
+      AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยหลังซื้อ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
   addTopUp_ = new QPushButton(QStringLiteral("เพิ่มเป็นรายการซื้อถัดไป"), group);
   addTopUp_->setEnabled(false);
   connect(addTopUp_, &QPushButton::clicked, this, &PurchasesDialog::AddTopUpAsPurchase);
@@ -232,7 +231,8 @@ void PurchasesDialog::Refresh() {
     const PurchaseSums sums = SumOf(purchases);
     ShowFigure(quantity_, FromUtf8(FormatPrice(sums.quantity)));
     if (sums.quantity == 0) why = QStringLiteral("รวมจำนวนหุ้นเป็น 0 จึงหาค่าเฉลี่ยไม่ได้");
-    if (why.isEmpty()) ShowFigure(grossAverage_, FromUtf8(FormatAverage(Div(sums.grossValue, sums.quantity))));
+    if (why.isEmpty())
+      ShowFigure(grossAverage_, FromUtf8(FormatAverage(Div(sums.grossValue, sums.quantity))));
   } catch (const Failure& failure) {
     why = WhyNot(list_, failure);
     ShowFigure(quantity_, kDash, why);
@@ -264,8 +264,7 @@ void PurchasesDialog::Refresh() {
       if (tradable) {
         ShowFigure(tradableBreakEven_, FromUtf8(*tradable));
       } else {
-        ShowFigure(tradableBreakEven_, kDash,
-                   QStringLiteral("ราคาขายคุ้มทุนอยู่นอกตารางช่วงราคา"));
+        ShowFigure(tradableBreakEven_, kDash, QStringLiteral("ราคาขายคุ้มทุนอยู่นอกตารางช่วงราคา"));
       }
     } catch (const Failure& failure) {
       ShowFigure(tradableBreakEven_, kDash, WhyNot(list_, failure));
@@ -279,8 +278,8 @@ void PurchasesDialog::Refresh() {
 void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why) {
   topUpShares_.clear();
   QString cause = why;
-  if (cause.isEmpty() && (nextPrice_->text().trimmed().isEmpty() ||
-                          targetAverage_->text().trimmed().isEmpty()))
+  if (cause.isEmpty() &&
+      (nextPrice_->text().trimmed().isEmpty() || targetAverage_->text().trimmed().isEmpty()))
     cause = QStringLiteral("ใส่ราคาซื้อเพิ่มและต้นทุนเฉลี่ยที่ต้องการ");
   std::optional<TopUp> answer;
   if (cause.isEmpty()) {
@@ -305,8 +304,7 @@ void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why)
       return;
     case TopUp::Outcome::Unreachable: {
       const QString limit = FromUtf8(FormatAverage(answer->limit));
-      const QString text =
-          QStringLiteral("ซื้อที่ราคานี้ไม่ถึง ต้นทุนเฉลี่ยลดได้ไม่ถึง %1").arg(limit);
+      const QString text = QStringLiteral("ซื้อที่ราคานี้ไม่ถึง ต้นทุนเฉลี่ยลดได้ไม่ถึง %1").arg(limit);
       ShowFigure(sharesToBuy_, text);
       ShowFigure(cashNeeded_, kDash, text);
       ShowFigure(averageAfter_, kDash, text);

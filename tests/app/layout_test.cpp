@@ -99,6 +99,7 @@ TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
       {form.EditMarketFee, "EditMarketFee"},
       {form.LabelMarketFeeUnit, "LabelMarketFeeUnit"},
       {form.LabelProfitPercent, "LabelProfitPercent"},
+      {form.ButtonPurchases, "ButtonPurchases"},
   };
   QList<QWidget*> others = form.findChildren<QWidget*>();
   others.removeIf([&](const QWidget* w) { return form.PanelTicks->isAncestorOf(w); });
@@ -111,6 +112,10 @@ TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
     EXPECT_TRUE(control->isEnabled());
     others.removeAll(control);
   }
+  // Shown only for a position of several purchases.
+  EXPECT_EQ(form.LabelPurchaseCount->objectName(), QStringLiteral("LabelPurchaseCount"));
+  EXPECT_FALSE(form.LabelPurchaseCount->isVisible());
+  others.removeAll(form.LabelPurchaseCount);
   for (const QWidget* control : others) ADD_FAILURE() << control->objectName().toStdString();
 }
 
@@ -278,16 +283,18 @@ TEST_F(LayoutTest, CaptionsAreWholeAndClearOfTheEdits) {
   TForm1& form = Open();
   for (const QLabel* label : form.findChildren<QLabel*>()) {
     // The tick panel's lines take the sizes that the panel's layout gives
-    // them; a line with nothing to say is hidden.
+    // them; a line with nothing to say is hidden, and so is the count of a
+    // position's purchases while there is one.
     const bool panelLine = label->parentWidget()->layout() != nullptr;
-    if (panelLine && label->isHidden()) continue;
+    if (label->isHidden()) continue;
     SCOPED_TRACE(label->objectName().toStdString());
     EXPECT_TRUE(EveryGlyphIsDrawn(label->text(), label->font()));
     const QFontMetrics metrics(label->font());
     EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text()));
     // Thai vowels and tone marks reach above and below the line.
     EXPECT_GE(label->height(), metrics.boundingRect(label->text()).height());
-    if (label != form.LabelProfitPercent && !panelLine) {
+    const bool figure = label == form.LabelProfitPercent || label == form.LabelPurchaseCount;
+    if (!figure && !panelLine) {
       EXPECT_EQ(label->size(), label->sizeHint());
     }
     for (const QLineEdit* edit : label->parentWidget()->findChildren<QLineEdit*>()) {

@@ -4,8 +4,8 @@
 // EditMinCom and EditMarketFee; with no minimum and no exchange fees a side
 // is charged through its fee factor alone. Where the fields hold a position
 // of two purchases or more (FieldAccess::Purchases), the buy total is the
-// position's cost, read as Position reads it, instead of the buy side's. Their steps, rounding points and
-// failure tables are in docs/number-model.md, sections 4, 5 and 10.
+// position's cost, read as Position reads it, instead of the buy side's. Their steps, rounding
+// points and failure tables are in docs/number-model.md, sections 4, 5 and 10.
 #pragma once
 
 #include "tallymint/fields.h"
