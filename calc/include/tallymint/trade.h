@@ -2,10 +2,12 @@
 // fields in a fixed order, so a failure leaves exactly the outputs written
 // before it. Each side's charges are read as its commission, its VAT, then
 // EditMinCom and EditMarketFee; with no minimum and no exchange fees a side
-// is charged through its fee factor alone. Where the fields hold a position
-// of two purchases or more (FieldAccess::Purchases), the buy total is the
-// position's cost, read as Position reads it, instead of the buy side's. Their steps, rounding
-// points and failure tables are in docs/number-model.md, sections 4, 5 and 10.
+// is charged through its fee factor alone. Their steps, rounding points and
+// failure tables are in docs/number-model.md, sections 4, 5 and 10.
+//
+// Where the fields hold a position of two purchases or more
+// (FieldAccess::Purchases), the buy total is the position's cost, read as
+// Position reads it, instead of the buy side's.
 #pragma once
 
 #include "tallymint/fields.h"
