@@ -328,7 +328,7 @@ void TForm1::AttachPurchases() {
           [this] { ButtonPurchasesClick(ButtonPurchases); });
 }
 
-void TForm1::ButtonPurchasesClick(QObject*) { purchasesDialog_->Present(); }
+void TForm1::ButtonPurchasesClick(QObject*) { purchasesDialog_->Present(*this); }
 
 void TForm1::PurchasesChanged() {
   const bool several = purchases_->rowCount() >= 2;

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "tallymint/failure.h"
@@ -116,7 +118,7 @@ PurchasesDialog::PurchasesDialog(PurchaseList& list, const FieldAccess& fields, 
     remove_->setEnabled(list_.rowCount() > 1);
     if (isVisible()) Refresh();
   });
-  resize(sizeHint().expandedTo(QSize(460, 560)));
+  resize(sizeHint().expandedTo(QSize(400, 560)));
 }
 
 QWidget* PurchasesDialog::BuildList() {
@@ -297,17 +299,20 @@ void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why)
     return;
   }
   switch (answer->outcome) {
-    case TopUp::Outcome::AlreadyReached:
-      ShowFigure(sharesToBuy_, QStringLiteral("ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว"));
+    case TopUp::Outcome::AlreadyReached: {
+      const QString why = QStringLiteral("ต้นทุนเฉลี่ยไม่เกินที่ต้องการอยู่แล้ว");
+      ShowFigure(sharesToBuy_, QStringLiteral("ไม่ต้องซื้อเพิ่ม"), why);
       ShowFigure(cashNeeded_, FromUtf8(FormatTotal(0)));
       ShowFigure(averageAfter_, FromUtf8(FormatAverage(answer->averageAfter)));
       return;
+    }
     case TopUp::Outcome::Unreachable: {
+      // No number of shares at this price brings the average to the limit.
       const QString limit = FromUtf8(FormatAverage(answer->limit));
-      const QString text = QStringLiteral("ซื้อที่ราคานี้ไม่ถึง ต้นทุนเฉลี่ยลดได้ไม่ถึง %1").arg(limit);
-      ShowFigure(sharesToBuy_, text);
-      ShowFigure(cashNeeded_, kDash, text);
-      ShowFigure(averageAfter_, kDash, text);
+      const QString why = QStringLiteral("ซื้อที่ราคานี้ ต้นทุนเฉลี่ยลดลงได้แต่ไม่ถึง %1 บาทต่อหุ้น").arg(limit);
+      ShowFigure(sharesToBuy_, QStringLiteral("ราคานี้ลดได้ไม่ถึง %1").arg(limit), why);
+      ShowFigure(cashNeeded_, kDash, why);
+      ShowFigure(averageAfter_, kDash, why);
       return;
     }
     case TopUp::Outcome::Reachable:
@@ -349,7 +354,36 @@ void PurchasesDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void PurchasesDialog::Present() {
+namespace {
+
+// Where a window of this size lies beside the other one's frame, within the
+// screen's free area: right of it, else left of it; where neither fits,
+// against the edge on the side with more room, covering as little as it can.
+std::optional<QPoint> PlaceBeside(const QWidget& other, QSize size) {
+  const QScreen* screen = other.screen();
+  if (screen == nullptr) return std::nullopt;
+  const QRect room = screen->availableGeometry();
+  const QRect frame = other.frameGeometry();
+  const int top =
+      std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  const int roomRight = room.right() - frame.right();
+  const int roomLeft = frame.left() - room.left();
+  const int left = roomRight >= size.width()  ? frame.right() + 1
+                   : roomLeft >= size.width() ? frame.left() - size.width()
+                   : roomRight >= roomLeft    ? room.right() + 1 - size.width()
+                                              : room.left();
+  return QPoint(std::max(left, room.left()), top);
+}
+
+}  // namespace
+
+void PurchasesDialog::Present(const QWidget& beside) {
+  if (!placed_) {
+    placed_ = true;
+    // The frame's own size is known only once shown; its margins are small.
+    if (const std::optional<QPoint> place = PlaceBeside(beside, frameGeometry().size()))
+      move(*place);
+  }
   show();
   raise();
   activateWindow();

@@ -36,8 +36,9 @@ class PurchasesDialog final : public QDialog {
   // the dialog is on show, as nothing else reads them.
   void Refresh();
 
-  // Shown, raised and given the focus, in the purchases table.
-  void Present();
+  // Shown, raised and given the focus, in the purchases table; the first
+  // time beside the window, where the screen has room, so that both show.
+  void Present(const QWidget& beside);
 
  signals:
   // One of the two inputs of how many to buy changed.
@@ -75,6 +76,7 @@ class PurchasesDialog final : public QDialog {
   QLineEdit* cashNeeded_ = nullptr;
   QLineEdit* averageAfter_ = nullptr;
   QPushButton* addTopUp_ = nullptr;
+  bool placed_ = false;
   // The shares of the last answer, for adding them as the next purchase.
   QString topUpShares_;
 };
