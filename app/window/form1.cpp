@@ -20,6 +20,7 @@
 #include "window/profit_percent_label.h"
 #include "window/purchase_list.h"
 #include "window/purchases_dialog.h"
+#include "window/read_only_text.h"
 #include "window/readable_colours.h"
 #include "window/tick_panel.h"
 #include "window/whole_character_limit.h"
@@ -371,7 +372,7 @@ void TForm1::ShowPositionOnBuySide(bool several) {
     const QString description = several ? unit->text() + u' ' + PositionNote(count) : unit->text();
     edit->setAccessibleDescription(DescriptionMarked(description, stale));
     if (edit->isReadOnly() == several) continue;
-    edit->setReadOnly(several);
+    tallymint::SetReadOnly(*edit, several);
     edit->setPalette(ResultColours(palette(), *edit, stale));
   }
 }

@@ -102,4 +102,17 @@ QAccessibleInterface* ReadOnlyTextFactory(const QString& className, QObject* obj
 
 void OfferReadOnlyEditsAsReadOnlyText() { QAccessible::installFactory(ReadOnlyTextFactory); }
 
+void SetReadOnly(QLineEdit& edit, bool readOnly) {
+  if (edit.isReadOnly() == readOnly) return;
+  edit.setReadOnly(readOnly);
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&edit)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
+  QAccessible::State changed;
+  changed.readOnly = true;
+  changed.editable = true;
+  QAccessibleStateChangeEvent event(&edit, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace tallymint
