@@ -130,7 +130,10 @@ QWidget* PurchasesDialog::BuildList() {
   table_->setAccessibleName(QStringLiteral("รายการซื้อ"));
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  // Typing in a cell, F2 or a double click edits it; merely arriving in
+  // one does not, so Esc there closes the dialog, as everywhere in it.
+  table_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
   table_->setTabKeyNavigation(false);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
