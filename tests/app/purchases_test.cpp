@@ -290,6 +290,12 @@ TEST_F(PurchasesTest, ExampleOneInTheDialogAndInTheMainWindow) {
     EXPECT_TRUE(Figure(name)->isReadOnly()) << name.toStdString();
     EXPECT_TRUE(Figure(name)->toolTip().isEmpty()) << name.toStdString();
   }
+  // The rates stay the main window's, and the open dialog follows them:
+  // (480 + 16.8) x 1.07 + (190 + 6.65) x 1.07 = 741.9915 at 0.2 %.
+  Type(form.EditBuyCom, QStringLiteral("0.2"));
+  EXPECT_EQ(Shown(kCost), QStringLiteral("335,741.99"));
+  Type(form.EditBuyCom, QStringLiteral("0.15"));
+  EXPECT_EQ(Shown(kCost), QStringLiteral("335,562.77"));
   CloseDialog();
 
   // The buy side shows the position, read-only and marked as several.
@@ -325,6 +331,11 @@ TEST_F(PurchasesTest, ExampleOneInTheDialogAndInTheMainWindow) {
   EXPECT_EQ(form.PanelTicks->RungPrice(0)->text(), QStringLiteral("22.50"));
   EXPECT_EQ(form.PanelTicks->RungProfit(0)->text(), QStringLiteral("1370.27"));
   EXPECT_TRUE(Marked().isEmpty()) << Marked().join(u' ').toStdString();
+
+  // The profit at a typed price, on the same cost.
+  Type(form.EditSellPrice, QStringLiteral("22.50"));
+  EXPECT_TRUE(AnswerBoxes([] { Key(Qt::Key_F6); }).empty());
+  EXPECT_EQ(form.EditProfit->text(), QStringLiteral("1370.27"));
 
   // 5 % of C: 335,562.7665 x 1.05 / 14,974.8015 = 23.5289198875...
   Type(form.EditProfit, QStringLiteral("5%"));
@@ -496,6 +507,24 @@ TEST_F(PurchasesTest, ABadPurchaseIsNamedKeptAndStopsACommand) {
   EXPECT_EQ(form.EditBuyTotal->text(), QStringLiteral("335,562.77"));
 }
 
+// Purchases of no shares at all: no average to work out, and the
+// description says so.
+TEST_F(PurchasesTest, AQuantityOfNoSharesLeavesTheAveragesOut) {
+  TForm1& form = Open();
+  TypeRates();
+  OpenDialog();
+  TypePurchase(0, QStringLiteral("0"), QStringLiteral("24.00"));
+  TypePurchase(1, QStringLiteral("0"), QStringLiteral("19.00"));
+  EXPECT_EQ(Shown(kQuantity), QStringLiteral("0"));
+  const QString why = QStringLiteral("รวมจำนวนหุ้นเป็น 0 จึงหาค่าเฉลี่ยไม่ได้");
+  for (const QString& name : {kAverageCost, kGrossAverage, kBreakEven, kTradableBreakEven}) {
+    EXPECT_EQ(Shown(name), kDash) << name.toStdString();
+    EXPECT_EQ(Figure(name)->accessibleDescription(), why) << name.toStdString();
+  }
+  EXPECT_EQ(form.EditBuyUnit->text(), QStringLiteral("0"));
+  EXPECT_EQ(form.EditBuyPrice->text(), kDash);
+}
+
 TEST_F(PurchasesTest, AnOffTickPriceIsMarkedInItsCell) {
   Open();
   TypeExampleOne();
@@ -553,6 +582,10 @@ TEST_F(PurchasesTest, AChangeInTheDialogMarksTheResultsWorkedOutBefore) {
   EXPECT_EQ((QStringList{form.EditBuyUnit->text(), form.EditBuyPrice->text()}), buySide);
   EXPECT_EQ(Marked(), typedMarks) << "the same day";
   EXPECT_EQ(form.EditBuyTotal->toolTip(), kStaleMark);
+  // The tick panel follows the cost at once: 10.40 x 200 less the sale's
+  // 53.65559 gains 19.20 on two days' cost, 72.70 on one day's.
+  EXPECT_EQ(form.PanelTicks->RungPrice(0)->text(), QStringLiteral("10.40"));
+  EXPECT_EQ(form.PanelTicks->RungProfit(0)->text(), QStringLiteral("72.70"));
   CloseDialog();
   Key(Qt::Key_F5);
   EXPECT_TRUE(Marked().isEmpty());
