@@ -674,6 +674,7 @@ TEST_F(PurchasesTest, APositionLoadsFromTheFileAndIsSavedBackExactly) {
                                {"10000", "24.00", false}, {"5000", "19.00", false}, {"abc", "", true}}));
   EXPECT_EQ(form.LabelPurchaseCount->text(), QStringLiteral("เฉลี่ยจาก 3 ครั้ง"));
   EXPECT_TRUE(form.EditBuyUnit->isReadOnly());
+  EXPECT_TRUE(Marked().isEmpty()) << "what was loaded is not out of date";
   EXPECT_EQ(Dialog().NextPrice(), QStringLiteral("19.00"));
   EXPECT_EQ(Dialog().TargetAverage(), QStringLiteral("22.00"));
   OpenDialog();
@@ -706,6 +707,19 @@ TEST_F(PurchasesTest, APositionLoadsFromTheFileAndIsSavedBackExactly) {
   ASSERT_TRUE(QFile::remove(SettingsPath()));
   EXPECT_TRUE(form_->close());
   EXPECT_EQ(ReadAll(SettingsPath()).toStdString(), saved.toStdString());
+
+  // A sale of part of the position, typed over the mirrored quantity,
+  // outlives a close and a load.
+  form_.reset();
+  Open();
+  Type(form_->EditSellUnit, QStringLiteral("5000"));
+  EXPECT_TRUE(form_->close());
+  EXPECT_EQ(Stored(SettingsPath(), "EditSellUnit"), QStringLiteral("5000"));
+  form_.reset();
+  Open();
+  EXPECT_EQ(form_->EditSellUnit->text(), QStringLiteral("5000"));
+  EXPECT_EQ(form_->EditBuyUnit->text(), QStringLiteral("15000"));
+  EXPECT_EQ(List().rowCount(), 2);
 }
 
 TEST_F(PurchasesTest, AFileWithoutPurchasesLoadsAsBeforeAndBackToOneTheSectionGoes) {
