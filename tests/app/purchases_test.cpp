@@ -59,8 +59,8 @@ const QString kTargetAverage = QStringLiteral("ต้นทุนเฉลี่
 const QString kSharesToBuy = QStringLiteral("ต้องซื้อเพิ่ม");
 const QString kCashNeeded = QStringLiteral("เงินที่ต้องใช้");
 const QString kAverageAfter = QStringLiteral("ต้นทุนเฉลี่ยหลังซื้อ");
-const QString kCostFigures[] = {kQuantity,  kCost, kAverageCost, kGrossAverage,
-                                kBreakEven, kTradableBreakEven};
+const QString kCostFigures[] = {kQuantity,     kCost,      kAverageCost,
+                                kGrossAverage, kBreakEven, kTradableBreakEven};
 
 // Whether the font has a glyph for every character, so none shows as a box.
 bool EveryGlyphIsDrawn(const QString& text, const QFont& font) {
@@ -139,8 +139,8 @@ class PurchasesTest : public WindowTest {
       const QModelIndex current = Table()->currentIndex();
       if (current.row() == row && current.column() == column) return;
       LeaveCellEditor();
-      Key(current.row() < row      ? Qt::Key_Down
-          : current.row() > row    ? Qt::Key_Up
+      Key(current.row() < row         ? Qt::Key_Down
+          : current.row() > row       ? Qt::Key_Up
           : current.column() < column ? Qt::Key_Right
                                       : Qt::Key_Left);
     }
@@ -319,7 +319,8 @@ TEST_F(PurchasesTest, ExampleOneInTheDialogAndInTheMainWindow) {
   EXPECT_TRUE(count->parentWidget()->rect().contains(count->geometry()));
   EXPECT_EQ(count->parentWidget(), form.EditBuyUnit->parentWidget()) << "in the buy group";
   for (const QLineEdit* edit : count->parentWidget()->findChildren<QLineEdit*>()) {
-    EXPECT_FALSE(count->geometry().intersects(edit->geometry())) << edit->objectName().toStdString();
+    EXPECT_FALSE(count->geometry().intersects(edit->geometry()))
+        << edit->objectName().toStdString();
   }
 
   // The commands take the position's cost.
@@ -404,10 +405,8 @@ TEST_F(PurchasesTest, HowManyToBuyForEachKindOfTarget) {
   const char* const unreachable = "ซื้อที่ราคานี้ไม่ถึง ต้นทุนเฉลี่ยลดได้ไม่ถึง 19.0319";
   const Case cases[] = {
       {"19.00", "22.00", "1,900", "36,160.64", "21.9955", "", true},
-      {"19.00", "23", "ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว", "0.00", "22.3709", "",
-       false},
-      {"19.00", "22.3709", "ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว", "0.00", "22.3709",
-       "", false},
+      {"19.00", "23", "ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว", "0.00", "22.3709", "", false},
+      {"19.00", "22.3709", "ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว", "0.00", "22.3709", "", false},
       // 19 x (1 + 0.00157 x 1.07) = 19.0319181: the average never reaches it.
       {"19.00", "19.03", unreachable, "–", "–", unreachable, false},
       {"19.00", "abc", "–", "–", "–", "'abc' is not a valid floating point value", false},
@@ -601,8 +600,8 @@ TEST_F(PurchasesTest, RemovingPurchasesDownToOneGivesTheBuySideBackEditable) {
     const char* unit;
     const char* price;
   };
-  for (const Case& test : {Case{"the second", 1, "10000", "24.00"},
-                           Case{"the first", 0, "5000", "19.00"}}) {
+  for (const Case& test :
+       {Case{"the second", 1, "10000", "24.00"}, Case{"the first", 0, "5000", "19.00"}}) {
     SCOPED_TRACE(test.name);
     TForm1& form = Open();
     const QString unitDescription = form.EditBuyUnit->accessibleDescription();
@@ -670,8 +669,9 @@ TEST_F(PurchasesTest, APositionLoadsFromTheFileAndIsSavedBackExactly) {
                             "TargetAverage=22.00\n";
   WriteSettings(stored);
   TForm1& form = Open();
-  EXPECT_EQ(List().Rows(), (QList<PurchaseTexts>{
-                               {"10000", "24.00", false}, {"5000", "19.00", false}, {"abc", "", true}}));
+  EXPECT_EQ(List().Rows(),
+            (QList<PurchaseTexts>{
+                {"10000", "24.00", false}, {"5000", "19.00", false}, {"abc", "", true}}));
   EXPECT_EQ(form.LabelPurchaseCount->text(), QStringLiteral("เฉลี่ยจาก 3 ครั้ง"));
   EXPECT_TRUE(form.EditBuyUnit->isReadOnly());
   EXPECT_TRUE(Marked().isEmpty()) << "what was loaded is not out of date";
@@ -679,7 +679,8 @@ TEST_F(PurchasesTest, APositionLoadsFromTheFileAndIsSavedBackExactly) {
   EXPECT_EQ(Dialog().TargetAverage(), QStringLiteral("22.00"));
   OpenDialog();
   EXPECT_EQ(Shown(kCost), kDash);
-  EXPECT_EQ(Figure(kCost)->accessibleDescription(), QStringLiteral("ครั้งที่ 3: จำนวน “abc” ไม่ใช่ตัวเลข"));
+  EXPECT_EQ(Figure(kCost)->accessibleDescription(),
+            QStringLiteral("ครั้งที่ 3: จำนวน “abc” ไม่ใช่ตัวเลข"));
   // Without the bad third purchase, example 1 and its answer.
   GoToCell(2, PurchaseList::kQuantity);
   Key(Qt::Key_Delete, Qt::ControlModifier);
@@ -690,15 +691,14 @@ TEST_F(PurchasesTest, APositionLoadsFromTheFileAndIsSavedBackExactly) {
   EXPECT_FALSE(Dialog().isVisible());
 
   const QByteArray saved = ReadAll(SettingsPath());
-  EXPECT_EQ(saved.toStdString(), (kDataOfExampleOne +
-                                  "[Purchases]\n"
-                                  "Unit1=10000\n"
-                                  "Price1=24.00\n"
-                                  "Unit2=5000\n"
-                                  "Price2=19.00\n"
-                                  "SameDay2=0\n"
-                                  "NextPrice=19.00\n"
-                                  "TargetAverage=22.00\n")
+  EXPECT_EQ(saved.toStdString(), (kDataOfExampleOne + "[Purchases]\n"
+                                                      "Unit1=10000\n"
+                                                      "Price1=24.00\n"
+                                                      "Unit2=5000\n"
+                                                      "Price2=19.00\n"
+                                                      "SameDay2=0\n"
+                                                      "NextPrice=19.00\n"
+                                                      "TargetAverage=22.00\n")
                                      .toStdString());
 
   // Loaded again and closed with no change, it stays byte for byte.
