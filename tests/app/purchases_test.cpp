@@ -33,6 +33,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "window/profit_percent_label.h"
 #include "window/purchase_list.h"
 #include "window/purchases_dialog.h"
 #include "window/tick_panel.h"
@@ -245,7 +246,9 @@ TEST_F(PurchasesTest, WithOnePurchaseTheBuySideAndTheFirstRowAreOneAndTheSame) {
 }
 
 // The same trade typed into the main window, and typed into the dialog's
-// one row: every command leaves the same texts in every field.
+// one row: every command leaves the same texts in every field, and the live
+// displays show the same, the buy price's mark off the tick included (9.03
+// where the tick is 0.05).
 TEST_F(PurchasesTest, WithOnePurchaseTheCommandsWriteWhatTheyWriteForTheTradeTypedDirectly) {
   const auto runCommands = [this] {
     QStringList after;
@@ -254,22 +257,31 @@ TEST_F(PurchasesTest, WithOnePurchaseTheCommandsWriteWhatTheyWriteForTheTradeTyp
       form_->EditBuyCom->setFocus();
       EXPECT_TRUE(AnswerBoxes([&] { Key(command); }).empty());
       after += FieldTexts(*form_);
+      // And what the live displays make of them.
+      after << form_->LabelProfitPercent->text() << form_->PanelTicks->SellPriceLine()->text()
+            << form_->PanelTicks->BuyPriceLine()->text();
+      for (std::size_t rung = 0; rung < 3; ++rung) {
+        after << form_->PanelTicks->RungPrice(rung)->text()
+              << form_->PanelTicks->RungProfit(rung)->text();
+      }
     }
     return after;
   };
   Open();
   TypeRates();
   Type(form_->EditBuyUnit, QStringLiteral("100"));
-  Type(form_->EditBuyPrice, QStringLiteral("9.00"));
+  Type(form_->EditBuyPrice, QStringLiteral("9.03"));
   const QStringList typed = runCommands();
-  EXPECT_EQ(typed[static_cast<qsizetype>(Field::BuyTotal)], QStringLiteral("953.57"));
+  // 903 + (50 + 0.06321) x 1.07
+  EXPECT_EQ(typed[static_cast<qsizetype>(Field::BuyTotal)], QStringLiteral("956.57"));
+  EXPECT_TRUE(typed.contains(QStringLiteral("ราคาซื้อไม่ตรงช่วงราคา")));
   form_.reset();
   QFile::remove(SettingsPath());
 
   Open();
   TypeRates();
   OpenDialog();
-  TypePurchase(0, QStringLiteral("100"), QStringLiteral("9.00"));
+  TypePurchase(0, QStringLiteral("100"), QStringLiteral("9.03"));
   CloseDialog();
   EXPECT_EQ(runCommands(), typed);
 }
@@ -770,6 +782,7 @@ TEST_F(PurchasesTest, EscClosesTheDialogAndTheButtonOpensIt) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
   EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("ซื้อหลายครั้ง"));
   EXPECT_EQ(Dialog().parentWidget(), nullptr) << "a window of its own";
+  EXPECT_NE(Dialog().minimumSize(), Dialog().maximumSize()) << "resizable";
   QWidget* focus = QApplication::focusWidget();
   EXPECT_TRUE(focus == Table() || Table()->isAncestorOf(focus)) << "the focus in the table";
   // Nothing is typed yet: one Esc is the user's "never mind".
