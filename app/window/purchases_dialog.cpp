@@ -31,6 +31,9 @@ const QString kDash = QStringLiteral("–");
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
+// The failure's message as the error box shows it, with its full stop.
+QString Sentence(const Failure& failure) { return FromUtf8(failure.Message()) + u'.'; }
+
 // Why a purchase's text is no number, or empty where every one is: the
 // first such text in the order of the list, each quantity before its price.
 QString PurchaseProblem(const PurchaseList& list) {
@@ -54,7 +57,7 @@ QString PurchaseProblem(const PurchaseList& list) {
 // the engine's own message, which names the field's text.
 QString WhyNot(const PurchaseList& list, const Failure& failure) {
   const QString problem = PurchaseProblem(list);
-  return problem.isEmpty() ? FromUtf8(failure.Message()) : problem;
+  return problem.isEmpty() ? Sentence(failure) : problem;
 }
 
 // A figure's text, with its unit as the description, or the dash with the
@@ -118,7 +121,26 @@ PurchasesDialog::PurchasesDialog(PurchaseList& list, const FieldAccess& fields, 
     remove_->setEnabled(list_.rowCount() > 1);
     if (isVisible()) Refresh();
   });
+  PaintFigures();
   resize(sizeHint().expandedTo(QSize(400, 560)));
+}
+
+// As the main window's totals: the background of a field that takes no
+// typing, so that the figures do not look like the two inputs.
+void PurchasesDialog::PaintFigures() {
+  const QColor background = palette().color(QPalette::Disabled, QPalette::Base);
+  for (QLineEdit* figure : findChildren<QLineEdit*>()) {
+    if (!figure->isReadOnly()) continue;
+    QPalette colours;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      colours.setColor(group, QPalette::Base, background);
+    figure->setPalette(colours);
+  }
+}
+
+void PurchasesDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) PaintFigures();
+  QDialog::changeEvent(event);
 }
 
 QWidget* PurchasesDialog::BuildList() {
@@ -292,7 +314,7 @@ void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why)
       answer = HowManyToBuy(*position, nextPrice_->text().toStdString(),
                             targetAverage_->text().toStdString());
     } catch (const Failure& failure) {
-      cause = FromUtf8(failure.Message());
+      cause = Sentence(failure);
     }
   }
   addTopUp_->setEnabled(answer && answer->outcome == TopUp::Outcome::Reachable);

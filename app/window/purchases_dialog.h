@@ -46,6 +46,9 @@ class PurchasesDialog final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The figures keep the background of a field that takes no typing when
+  // the desktop's palette changes.
+  void changeEvent(QEvent* event) override;
 
  private:
   class LiveEditing;
@@ -59,6 +62,7 @@ class PurchasesDialog final : public QDialog {
   void RemovePurchase();
   void AddTopUpAsPurchase();
   void RefreshTopUp(const Position* position, const QString& why);
+  void PaintFigures();
 
   PurchaseList& list_;
   const FieldAccess& fields_;

@@ -414,15 +414,16 @@ TEST_F(PurchasesTest, HowManyToBuyForEachKindOfTarget) {
     const char* why;  // the description of a dash
     bool canAdd;
   };
-  const char* const unreachable = "ซื้อที่ราคานี้ไม่ถึง ต้นทุนเฉลี่ยลดได้ไม่ถึง 19.0319";
+  const char* const unreachable = "ราคานี้ลดได้ไม่ถึง 19.0319";
+  const char* const whyUnreachable = "ซื้อที่ราคานี้ ต้นทุนเฉลี่ยลดลงได้แต่ไม่ถึง 19.0319 บาทต่อหุ้น";
   const Case cases[] = {
       {"19.00", "22.00", "1,900", "36,160.64", "21.9955", "", true},
-      {"19.00", "23", "ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว", "0.00", "22.3709", "", false},
-      {"19.00", "22.3709", "ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว", "0.00", "22.3709", "", false},
+      {"19.00", "23", "ไม่ต้องซื้อเพิ่ม", "0.00", "22.3709", "", false},
+      {"19.00", "22.3709", "ไม่ต้องซื้อเพิ่ม", "0.00", "22.3709", "", false},
       // 19 x (1 + 0.00157 x 1.07) = 19.0319181: the average never reaches it.
-      {"19.00", "19.03", unreachable, "–", "–", unreachable, false},
-      {"19.00", "abc", "–", "–", "–", "'abc' is not a valid floating point value", false},
-      {"x19", "22", "–", "–", "–", "'x19' is not a valid floating point value", false},
+      {"19.00", "19.03", unreachable, "–", "–", whyUnreachable, false},
+      {"19.00", "abc", "–", "–", "–", "'abc' is not a valid floating point value.", false},
+      {"x19", "22", "–", "–", "–", "'x19' is not a valid floating point value.", false},
       {"", "22", "–", "–", "–", "ใส่ราคาซื้อเพิ่มและต้นทุนเฉลี่ยที่ต้องการ", false},
   };
   Open();
@@ -457,7 +458,7 @@ TEST_F(PurchasesTest, HowManyToBuyForEachKindOfTarget) {
   EXPECT_EQ(Shown(kQuantity), QStringLiteral("16900"));
   EXPECT_EQ(Shown(kCost), QStringLiteral("371,723.41"));
   EXPECT_EQ(Shown(kAverageCost), QStringLiteral("21.9955"));
-  EXPECT_EQ(Shown(kSharesToBuy), QStringLiteral("ไม่ต้องซื้อเพิ่ม ต้นทุนเฉลี่ยไม่เกินที่ต้องการแล้ว"));
+  EXPECT_EQ(Shown(kSharesToBuy), QStringLiteral("ไม่ต้องซื้อเพิ่ม"));
   EXPECT_EQ(form_->LabelPurchaseCount->text(), QStringLiteral("เฉลี่ยจาก 3 ครั้ง"));
   EXPECT_EQ(form_->EditBuyUnit->text(), QStringLiteral("16900"));
 }
