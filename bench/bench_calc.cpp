@@ -7,7 +7,10 @@
 //   FormatProfit vs snprintf("%.2Lf")  on the same values
 //   FindZero     on an in-memory field store
 //   Position     every figure of a position of 1,000 purchases, as one
-//                keystroke in the purchases list recomputes them
+//                keystroke in the purchases list recomputes them; its cost
+//                alone
+//   HowManyToBuy on that position, for a target far below its average
+//                and one just below it
 //
 // The goal: the engine's conversions at least as fast as glibc's, which they
 // pass by a wide margin; a command takes about a microsecond, so the code
@@ -145,31 +148,71 @@ void BM_FindZero(benchmark::State& state, const char* minimum, const char* fee,
 }
 
 // A position of 1,000 purchases, three to a trading day, prices stepping
-// down from 24.00 as when averaging down: its cost, both averages, the
-// break-even, the tradable break-even and how many to buy, from the texts.
-void BM_Position(benchmark::State& state, const char* minimum, const char* fee) {
-  using tallymint::Field;
+// down from 24.00 as when averaging down, with the rates of a Thai online
+// account and the given minimum and exchange fees.
+struct PositionInputs {
   ArrayFields fields;
-  for (const Field side : {Field::BuyCom, Field::SellCom}) fields.Set(side, "0.15");
-  for (const Field side : {Field::BuyTax, Field::SellTax}) fields.Set(side, "7");
-  fields.Set(Field::MinCom, minimum);
-  fields.Set(Field::MarketFee, fee);
   std::vector<tallymint::Purchase> purchases;
-  for (int k = 0; k < 1000; ++k) {
-    const std::string price = std::to_string(24 - k / 100) + "." + std::to_string(k % 10) + "0";
-    purchases.push_back({std::to_string(100 + k % 7 * 100), price, k % 3 != 0});
+
+  PositionInputs(const char* minimum, const char* fee) {
+    using tallymint::Field;
+    for (const Field side : {Field::BuyCom, Field::SellCom}) fields.Set(side, "0.15");
+    for (const Field side : {Field::BuyTax, Field::SellTax}) fields.Set(side, "7");
+    fields.Set(Field::MinCom, minimum);
+    fields.Set(Field::MarketFee, fee);
+    for (int k = 0; k < 1000; ++k) {
+      const std::string price = std::to_string(24 - k / 100) + "." + std::to_string(k % 10) + "0";
+      purchases.push_back({std::to_string(100 + k % 7 * 100), price, k % 3 != 0});
+    }
   }
+};
+
+// Every figure of the position, from the texts, as one keystroke in the
+// purchases list recomputes them: its cost, both averages, the break-even,
+// the tradable break-even and how many to buy.
+void BM_Position(benchmark::State& state, const char* minimum, const char* fee) {
+  const PositionInputs in(minimum, fee);
   for (auto _ : state) {
-    const tallymint::Position position(purchases, fields);
+    const tallymint::Position position(in.purchases, in.fields);
     benchmark::DoNotOptimize(position.AverageCost());
     benchmark::DoNotOptimize(position.GrossAverage());
-    benchmark::DoNotOptimize(tallymint::BreakEvenOfPosition(position, fields));
-    benchmark::DoNotOptimize(tallymint::TradableBreakEven(position, fields));
+    benchmark::DoNotOptimize(tallymint::BreakEvenOfPosition(position, in.fields));
+    benchmark::DoNotOptimize(tallymint::TradableBreakEven(position, in.fields));
     benchmark::DoNotOptimize(tallymint::HowManyToBuy(position, "14.00", "18.00"));
   }
-  const tallymint::Position position(purchases, fields);
+  const tallymint::Position position(in.purchases, in.fields);
   if (tallymint::HowManyToBuy(position, "14.00", "18.00").outcome !=
       tallymint::TopUp::Outcome::Reachable)
+    state.SkipWithError("the target should be reachable");
+}
+
+// The position's cost alone: every purchase read from its texts, the days
+// summed with their charges.
+void BM_PositionCost(benchmark::State& state, const char* minimum, const char* fee) {
+  const PositionInputs in(minimum, fee);
+  for (auto _ : state) {
+    const tallymint::Position position(in.purchases, in.fields);
+    benchmark::DoNotOptimize(position.Cost());
+  }
+}
+
+// How many shares at 14.00 bring the average cost down to the target, on a
+// position already worked out: far below the average (thousands of lots,
+// on the rate's line) or just below it (one lot, where the minimum's charge
+// per share decides).
+void BM_HowManyToBuy(benchmark::State& state, const char* minimum, const char* fee,
+                     bool justBelow) {
+  const PositionInputs in(minimum, fee);
+  const tallymint::Position position(in.purchases, in.fields);
+  const std::string target =
+      justBelow ? tallymint::FormatPrice(position.AverageCost() - 1e-4) : std::string("18.00");
+  tallymint::TopUp answer;
+  for (auto _ : state) {
+    answer = tallymint::HowManyToBuy(position, "14.00", target);
+    benchmark::DoNotOptimize(answer);
+  }
+  state.counters["shares"] = static_cast<double>(answer.shares);
+  if (answer.outcome != tallymint::TopUp::Outcome::Reachable)
     state.SkipWithError("the target should be reachable");
 }
 
@@ -251,6 +294,15 @@ void RegisterAll() {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Position/1000 purchases, minimum and fees", BM_Position, "50",
                                "0.007")
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Position/cost of 1000 purchases, minimum and fees", BM_PositionCost,
+                               "50", "0.007")
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("HowManyToBuy/1000 purchases, target far below", BM_HowManyToBuy,
+                               "50", "0.007", false)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("HowManyToBuy/1000 purchases, target just below", BM_HowManyToBuy,
+                               "50", "0.007", true)
       ->Unit(benchmark::kMicrosecond);
 }
 

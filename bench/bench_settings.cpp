@@ -9,6 +9,9 @@
 // memory of the process while it ran (Qt and the benchmark themselves
 // included; the file costs the rest).
 //
+// Besides, a file of an ordinary size that holds a position of 1,000
+// purchases in section "Purchases": its load and its save.
+//
 // The goal: start-up and close within a second whatever the file, so a
 // load or save at the largest size well under that, and one of the huge
 // file about as quick as of a small one.
@@ -17,6 +20,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
@@ -133,6 +137,63 @@ void BM_SaveHugeFile(benchmark::State& state) {
   Report(state, kHugeFileBytes);
 }
 BENCHMARK(BM_SaveHugeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The purchases of a position of this many, as the dialog would keep them.
+tallymint::PurchasesSection Position(int purchases) {
+  tallymint::PurchasesSection section;
+  for (int k = 0; k < purchases; ++k) {
+    section.purchases.append(
+        {QString::number(100 + k % 7 * 100),
+         QStringLiteral("%1.%2").arg(24 - k / 100).arg(k % 10 * 10, 2, 10, QChar(u'0')),
+         k % 3 != 0});
+  }
+  section.nextPrice = QStringLiteral("14.00");
+  section.targetAverage = QStringLiteral("18.00");
+  return section;
+}
+
+// A settings file saved with the thirteen keys and a position of 1,000
+// purchases: about 3,000 lines.
+class PositionFile {
+ public:
+  PositionFile() : path_(QFile::encodeName(folder_.filePath(QStringLiteral("tallymint.ini")))) {
+    tallymint::SettingsFile(path_).Save(
+        [](tallymint::Field field) { return tallymint::DefaultFieldText(field); }, Position(1000));
+  }
+  const QByteArray& Path() const { return path_; }
+
+ private:
+  QTemporaryDir folder_;
+  QByteArray path_;
+};
+
+void BM_LoadPosition(benchmark::State& state) {
+  const PositionFile source;
+  const tallymint::SettingsFile file(source.Path());
+  tallymint::PurchasesSection loaded;
+  for (auto _ : state) {
+    file.Load([](tallymint::Field, const QString&) {}, loaded);
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.counters["purchases"] = static_cast<double>(loaded.purchases.size());
+  state.counters["file_KiB"] = static_cast<double>(QFileInfo(source.Path()).size()) / 1024;
+  if (loaded != Position(1000)) state.SkipWithError("the position did not load as saved");
+}
+BENCHMARK(BM_LoadPosition)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each save writes the same texts over the file, as closing does.
+void BM_SavePosition(benchmark::State& state) {
+  const PositionFile source;
+  const tallymint::SettingsFile file(source.Path());
+  const tallymint::PurchasesSection position = Position(1000);
+  for (auto _ : state) {
+    file.Save([](tallymint::Field field) { return tallymint::DefaultFieldText(field); }, position);
+  }
+  tallymint::PurchasesSection loaded;
+  file.Load([](tallymint::Field, const QString&) {}, loaded);
+  if (loaded != position) state.SkipWithError("the position did not round-trip");
+}
+BENCHMARK(BM_SavePosition)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

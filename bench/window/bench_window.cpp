@@ -2,14 +2,18 @@
 // its copy to the sell side), one command click that fails on it and shows
 // the error box until the box is answered, and a repaint of the whole window.
 // Each must stay well within a tenth of a second. Besides, one keystroke's
-// update of the tick panel, which must stay well under a millisecond. Runs on the offscreen
-// platform unless QT_QPA_PLATFORM says otherwise.
+// update of the tick panel, which must stay well under a millisecond. And a
+// position of many purchases: one keystroke in the purchases dialog, which
+// updates every figure of the dialog and of the main window within a frame
+// (16 ms), and F8 showing the dialog within a tenth of a second. Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +21,8 @@
 
 #include "lifetime/application.h"
 #include "window/form1.h"
+#include "window/purchase_list.h"
+#include "window/purchases_dialog.h"
 #include "window/tick_panel.h"
 
 namespace {
@@ -115,6 +121,117 @@ void BM_TickPanelRefresh(benchmark::State& state) {
   for (auto _ : state) window.form.PanelTicks->Refresh();
 }
 BENCHMARK(BM_TickPanelRefresh)->Unit(benchmark::kMicrosecond);
+
+// A position of this many purchases, three to a trading day, prices stepping
+// down from 24.00 as when averaging down, with the fees of a Thai online
+// account and a sell price, so that every figure has a value to show: the
+// dialog's, how many to buy included, the main window's buy side, tick
+// panel and percentage.
+void OpenPosition(TForm1& form, int purchases) {
+  form.EditBuyCom->setText(QStringLiteral("0.15"));
+  form.EditBuyTax->setText(QStringLiteral("7"));
+  form.EditMinCom->setText(QStringLiteral("50"));
+  form.EditMarketFee->setText(QStringLiteral("0.007"));
+  form.EditSellPrice->setText(QStringLiteral("20.00"));
+  QList<tallymint::PurchaseTexts> rows;
+  for (int k = 0; k < purchases; ++k) {
+    rows.append({QString::number(100 + k % 7 * 100),
+                 QStringLiteral("%1.%2").arg(24 - k / 100).arg(k % 10 * 10, 2, 10, QChar(u'0')),
+                 k % 3 != 0});
+  }
+  form.Purchases().SetRows(rows);
+  form.PurchasesWindow().SetInputs(QStringLiteral("14.00"), QStringLiteral("18.00"));
+  QCoreApplication::processEvents();
+}
+
+// A figure of the purchases dialog, by the name a screen reader reads.
+QString DialogFigure(const tallymint::PurchasesDialog& dialog, const QString& name) {
+  for (const QLineEdit* figure : dialog.findChildren<QLineEdit*>()) {
+    if (figure->accessibleName() == name) return figure->text();
+  }
+  return {};
+}
+
+// Whether the dialog's figures and the main window's buy side show values,
+// not the dash of a figure that cannot be worked out.
+bool EveryFigureShown(const TForm1& form) {
+  const QString dash = QStringLiteral("–");
+  for (const char* name : {"รวมจำนวนหุ้น", "ต้นทุนรวม", "ต้นทุนเฉลี่ยต่อหุ้น", "ราคาขายคุ้มทุนที่ซื้อขายได้",
+                           "ต้องซื้อเพิ่ม", "ต้นทุนเฉลี่ยหลังซื้อ"}) {
+    const QString text = DialogFigure(form.PurchasesWindow(), QString::fromUtf8(name));
+    if (text.isEmpty() || text == dash) return false;
+  }
+  return form.EditBuyUnit->text() != dash && form.EditBuyPrice->text() != dash;
+}
+
+// One keystroke in a purchase's quantity (column 0) or price (column 1) in
+// the middle of the list, in the cell editor as the user types it: a digit,
+// then its removal. Each reaches the list at once, and the dialog's figures,
+// the main window's buy side (the purchases' quantity and average, copied to
+// the sell quantity), its tick panel and percentage follow, then repaint.
+// Goal: one frame, 16 ms, with 1,000 purchases; 2 purchases for comparison.
+void BM_PurchasesDialogKeystroke(benchmark::State& state) {
+  Window window;
+  TForm1& form = window.form;
+  OpenPosition(form, static_cast<int>(state.range(0)));
+  tallymint::PurchasesDialog& dialog = form.PurchasesWindow();
+  dialog.Present();
+  QCoreApplication::processEvents();
+  auto* table = dialog.findChild<QTableView*>();
+  const QModelIndex cell = form.Purchases().index(static_cast<int>(state.range(0)) / 2,
+                                                  static_cast<int>(state.range(1)));
+  table->setCurrentIndex(cell);
+  table->scrollTo(cell);
+  table->edit(cell);
+  auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+  if (editor == nullptr) return state.SkipWithError("no cell editor opened");
+  editor->end(false);
+  QCoreApplication::processEvents();
+  const QString before = form.EditBuyUnit->text();
+  bool typed = false;
+  for (auto _ : state) {
+    if ((typed = !typed)) {
+      QTest::keyClick(editor, Qt::Key_5);
+    } else {
+      QTest::keyClick(editor, Qt::Key_Backspace);
+    }
+    QCoreApplication::processEvents();
+  }
+  if (!EveryFigureShown(form)) state.SkipWithError("a figure shows no value");
+  // A digit typed into a quantity changes the position's quantity.
+  if (typed && state.range(1) == 0 && form.EditBuyUnit->text() == before)
+    state.SkipWithError("the main window did not follow the keystroke");
+}
+BENCHMARK(BM_PurchasesDialogKeystroke)
+    ->ArgNames({"purchases", "column"})
+    ->ArgsProduct({{2, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// F8 in the main window, from the dialog hidden to the dialog shown with
+// every figure worked out and painted; it is closed again between the
+// measured presses. Goal: a tenth of a second with 1,000 purchases.
+void BM_F8ShowsPurchasesDialog(benchmark::State& state) {
+  Window window;
+  TForm1& form = window.form;
+  OpenPosition(form, static_cast<int>(state.range(0)));
+  tallymint::PurchasesDialog& dialog = form.PurchasesWindow();
+  for (auto _ : state) {
+    QTest::keyClick(form.EditSellPrice, Qt::Key_F8);
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    const bool shown = dialog.isVisible() && EveryFigureShown(form);
+    dialog.close();
+    form.activateWindow();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    if (!shown) return state.SkipWithError("F8 did not show the dialog with its figures");
+  }
+}
+BENCHMARK(BM_F8ShowsPurchasesDialog)
+    ->ArgNames({"purchases"})
+    ->Arg(2)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
