@@ -117,10 +117,10 @@ PurchasesDialog::PurchasesDialog(PurchaseList& list, const FieldAccess& fields, 
     button->setAutoDefault(false);
     button->setDefault(false);
   }
-  connect(&list_, &PurchaseList::Changed, this, [this] {
-    remove_->setEnabled(list_.rowCount() > 1);
-    if (isVisible()) Refresh();
-  });
+  // The window that owns the list refreshes the figures once it has
+  // followed the change itself.
+  connect(&list_, &PurchaseList::Changed, this,
+          [this] { remove_->setEnabled(list_.rowCount() > 1); });
   PaintFigures();
   resize(sizeHint().expandedTo(QSize(400, 560)));
 }
@@ -236,6 +236,8 @@ QWidget* PurchasesDialog::BuildTopUp() {
   cashNeeded_ = AddFigure(*form, QStringLiteral("เงินที่ต้องใช้"), QStringLiteral("บาท รวมค่าธรรมเนียม"));
   averageAfter_ =
       AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยหลังซื้อ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+  breakEvenAfter_ = AddFigure(*form, QStringLiteral("ราคาขายคุ้มทุนหลังซื้อ"),
+                              QStringLiteral("บาทต่อหุ้น ขายทั้งหมดด้วยค่าธรรมเนียมฝั่งขาย"));
   addTopUp_ = new QPushButton(QStringLiteral("เพิ่มเป็นรายการซื้อถัดไป"), group);
   addTopUp_->setEnabled(false);
   connect(addTopUp_, &QPushButton::clicked, this, &PurchasesDialog::AddTopUpAsPurchase);
@@ -291,7 +293,8 @@ void PurchasesDialog::Refresh() {
       if (tradable) {
         ShowFigure(tradableBreakEven_, FromUtf8(*tradable));
       } else {
-        ShowFigure(tradableBreakEven_, kDash, QStringLiteral("ราคาขายคุ้มทุนอยู่นอกตารางช่วงราคา"));
+        ShowFigure(tradableBreakEven_, kDash,
+                   QStringLiteral("ไม่พบราคาในตารางช่วงราคาใกล้ราคาขายคุ้มทุนที่ขายแล้วไม่ขาดทุน"));
       }
     } catch (const Failure& failure) {
       ShowFigure(tradableBreakEven_, kDash, WhyNot(list_, failure));
@@ -319,9 +322,14 @@ void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why)
   }
   addTopUp_->setEnabled(answer && answer->outcome == TopUp::Outcome::Reachable);
   if (!answer) {
-    for (QLineEdit* figure : {sharesToBuy_, cashNeeded_, averageAfter_})
+    for (QLineEdit* figure : {sharesToBuy_, cashNeeded_, averageAfter_, breakEvenAfter_})
       ShowFigure(figure, kDash, cause);
     return;
+  }
+  try {
+    ShowFigure(breakEvenAfter_, FromUtf8(FormatPrice(BreakEvenAfter(*answer, fields_))));
+  } catch (const Failure& failure) {
+    ShowFigure(breakEvenAfter_, kDash, Sentence(failure));
   }
   switch (answer->outcome) {
     case TopUp::Outcome::AlreadyReached: {
@@ -338,6 +346,7 @@ void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why)
       ShowFigure(sharesToBuy_, QStringLiteral("ราคานี้ลดได้ไม่ถึง %1").arg(limit), why);
       ShowFigure(cashNeeded_, kDash, why);
       ShowFigure(averageAfter_, kDash, why);
+      ShowFigure(breakEvenAfter_, kDash, why);
       return;
     }
     case TopUp::Outcome::Reachable:

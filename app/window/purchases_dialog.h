@@ -79,6 +79,7 @@ class PurchasesDialog final : public QDialog {
   QLineEdit* sharesToBuy_ = nullptr;
   QLineEdit* cashNeeded_ = nullptr;
   QLineEdit* averageAfter_ = nullptr;
+  QLineEdit* breakEvenAfter_ = nullptr;
   QPushButton* addTopUp_ = nullptr;
   bool placed_ = false;
   // The shares of the last answer, for adding them as the next purchase.

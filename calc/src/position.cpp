@@ -181,6 +181,8 @@ TopUp HowManyToBuy(const Position& position, std::string_view price, std::string
   TopUp answer;
   answer.limit = HoldAsDouble(Mul(nextPrice, Add(1, rateShare)));
   answer.averageAfter = position.AverageCost();
+  answer.costAfter = position.Cost();
+  answer.quantityAfter = position.Quantity();
   if (position.Quantity() < 0) throw EInvalidOp();
   if (answer.averageAfter <= wanted) return answer;
   answer.outcome = TopUp::Outcome::Unreachable;
@@ -192,8 +194,14 @@ TopUp HowManyToBuy(const Position& position, std::string_view price, std::string
   answer.outcome = TopUp::Outcome::Reachable;
   answer.shares = Mul(lots, kBoardLot);
   answer.cash = HoldAsDouble(DayTotal(fees, Mul(nextPrice, answer.shares)));
-  answer.averageAfter = AverageAfter(position, nextPrice, lots);
+  answer.costAfter = position.CostWithPurchase(Mul(nextPrice, answer.shares));
+  answer.quantityAfter = Add(position.Quantity(), answer.shares);
+  answer.averageAfter = HoldAsDouble(Div(answer.costAfter, answer.quantityAfter));
   return answer;
+}
+
+double BreakEvenAfter(const TopUp& answer, const FieldAccess& fields) {
+  return HoldAsDouble(SalePriceFor(ReadSellFees(fields), answer.costAfter, answer.quantityAfter));
 }
 
 }  // namespace tallymint

@@ -60,6 +60,7 @@ const QString kTargetAverage = QStringLiteral("ต้นทุนเฉลี่
 const QString kSharesToBuy = QStringLiteral("ต้องซื้อเพิ่ม");
 const QString kCashNeeded = QStringLiteral("เงินที่ต้องใช้");
 const QString kAverageAfter = QStringLiteral("ต้นทุนเฉลี่ยหลังซื้อ");
+const QString kBreakEvenAfter = QStringLiteral("ราคาขายคุ้มทุนหลังซื้อ");
 const QString kCostFigures[] = {kQuantity,     kCost,      kAverageCost,
                                 kGrossAverage, kBreakEven, kTradableBreakEven};
 
@@ -452,8 +453,12 @@ TEST_F(PurchasesTest, HowManyToBuyForEachKindOfTarget) {
   // one the answer foresaw, and the target is reached.
   Type(Figure(kNextPrice), QStringLiteral("19.00"));
   Type(Figure(kTargetAverage), QStringLiteral("22.00"));
+  const QString breakEvenAfter = Shown(kBreakEvenAfter);
+  EXPECT_TRUE(breakEvenAfter.startsWith(QStringLiteral("22.0"))) << breakEvenAfter.toStdString();
   Click(add);
   ASSERT_EQ(List().rowCount(), 3);
+  // The break-even foreseen is the one the position now has.
+  EXPECT_EQ(Shown(kBreakEven), breakEvenAfter);
   EXPECT_EQ(List().Rows()[2], (PurchaseTexts{"1900", "19.00", false}));
   EXPECT_EQ(Shown(kQuantity), QStringLiteral("16900"));
   EXPECT_EQ(Shown(kCost), QStringLiteral("371,723.41"));

@@ -387,6 +387,14 @@ TEST_F(CalcTest, WorkedExamplesOfAPosition) {
   const ModelTopUp exact =
       HowManyToBuy(PositionOf(rows[0].purchases, ScheduleOf(rates)), ScheduleOf(rates), 19, 22);
   EXPECT_EQ(exact.shares, 1900);
+  // And its break-even with them: the cost after, 1,900 at 19.00 on a day
+  // of its own, sold as 16,900 shares.
+  const Schedule s = ScheduleOf(rates);
+  const Fraction costAfter = PositionOf(rows[0].purchases, s).cost + BuyTotal(s, Fraction(36100));
+  EXPECT_TRUE(To15Digits(FormatPrice(tallymint::BreakEvenAfter(topUp, fields)),
+                         SaleValueFor(s, costAfter) / 16900));
+  const TopUp reached = tallymint::HowManyToBuy(position, "19.00", "23");
+  EXPECT_EQ(tallymint::BreakEvenAfter(reached, fields), BreakEvenOfPosition(position, fields));
 }
 
 // The same fee steps, in plain extended arithmetic, as the buy total takes

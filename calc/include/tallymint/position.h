@@ -76,10 +76,12 @@ std::optional<std::string> TradableBreakEven(const Position& position, const Fie
 struct TopUp {
   enum class Outcome { AlreadyReached, Unreachable, Reachable };
   Outcome outcome = Outcome::AlreadyReached;
-  Extended shares = 0;      // N, a positive multiple of the board lot; 0 unless Reachable
-  double cash = 0;          // N x P plus its charges; 0 unless Reachable
-  double averageAfter = 0;  // the average cost with the N shares; the current one otherwise
-  double limit = 0;         // P x (1 + (commission + fees) x (1 + VAT)): no average reaches it
+  Extended shares = 0;         // N, a positive multiple of the board lot; 0 unless Reachable
+  double cash = 0;             // N x P plus its charges; 0 unless Reachable
+  double averageAfter = 0;     // the average cost with the N shares; the current one otherwise
+  double costAfter = 0;        // C with the N shares; the current one otherwise
+  Extended quantityAfter = 0;  // Q + N
+  double limit = 0;            // P x (1 + (commission + fees) x (1 + VAT)): no average reaches it
 };
 
 inline constexpr Extended kBoardLot = 100;
@@ -90,5 +92,9 @@ inline constexpr Extended kBoardLot = 100;
 // of positive quantity: a quantity of 0 fails as AverageCost does, one below
 // 0 with EInvalidOp.
 TopUp HowManyToBuy(const Position& position, std::string_view price, std::string_view target);
+
+// The break-even sell price of the position with the answer's shares, as
+// BreakEvenOfPosition gives it for a position that lists them last.
+double BreakEvenAfter(const TopUp& answer, const FieldAccess& fields);
 
 }  // namespace tallymint
