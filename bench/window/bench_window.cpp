@@ -175,7 +175,7 @@ void BM_PurchasesDialogKeystroke(benchmark::State& state) {
   TForm1& form = window.form;
   OpenPosition(form, static_cast<int>(state.range(0)));
   tallymint::PurchasesDialog& dialog = form.PurchasesWindow();
-  dialog.Present();
+  dialog.Present(form);
   QCoreApplication::processEvents();
   auto* table = dialog.findChild<QTableView*>();
   const QModelIndex cell = form.Purchases().index(static_cast<int>(state.range(0)) / 2,
