@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSessionManager>
+#include <QShortcut>
 
 #include "lifetime/application.h"
 #include "lifetime/failure_display.h"
@@ -327,6 +328,16 @@ void TForm1::AttachPurchases() {
       QStringLiteral("ซื้อหลายครั้ง: ต้นทุนเฉลี่ยรวมค่าธรรมเนียม จุดคุ้มทุน และซื้อเพิ่มเท่าไรจึงถัวเฉลี่ยถึงที่ต้องการ"));
   connect(ButtonPurchases, &QPushButton::clicked, this,
           [this] { ButtonPurchasesClick(ButtonPurchases); });
+  // The three commands run from the purchases window too, on the position
+  // being typed there, without going back to the main window first.
+  const std::pair<Qt::Key, QPushButton*> commands[] = {{Qt::Key_F5, ButtonFindZero},
+                                                       {Qt::Key_F6, ButtonFindProfit},
+                                                       {Qt::Key_F7, ButtonFindSellPrice}};
+  for (const auto& [key, button] : commands) {
+    auto* shortcut = new QShortcut(QKeySequence(key), purchasesDialog_.get());
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+  }
 }
 
 void TForm1::ButtonPurchasesClick(QObject*) { purchasesDialog_->Present(*this); }

@@ -403,6 +403,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ExampleTwo{"SameDay", true, "1,953.64", "9.7682", "10.03646", "10.10"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The commands' keys work in the purchases window too, on the position
+// typed there, and leave the focus in it.
+TEST_F(PurchasesTest, TheCommandKeysWorkFromTheDialog) {
+  TForm1& form = Open();
+  TypeExampleOne();
+  LeaveCellEditor();
+  Key(Qt::Key_F5);
+  EXPECT_EQ(form.EditBuyTotal->text(), QStringLiteral("335,562.77"));
+  EXPECT_EQ(form.EditSellPrice->text(), Shown(kBreakEven));
+  EXPECT_EQ(QApplication::focusWidget(), Table());
+  Type(form.EditSellPrice, QStringLiteral("22.50"));
+  Dialog().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
+  Key(Qt::Key_F6);
+  EXPECT_EQ(form.EditProfit->text(), QStringLiteral("1370.27"));
+  form.EditProfit->setText(QStringLiteral("5%"));
+  Key(Qt::Key_F7);
+  EXPECT_TRUE(form.EditSellPrice->text().startsWith(QStringLiteral("23.5289198")))
+      << form.EditSellPrice->text().toStdString();
+}
+
 // ---- how many to buy ----
 
 TEST_F(PurchasesTest, HowManyToBuyForEachKindOfTarget) {
