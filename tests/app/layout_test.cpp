@@ -5,14 +5,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTextLayout>
 #include <QValidator>
 #include <QWindow>
 #include <algorithm>
@@ -261,19 +259,6 @@ TEST_F(LayoutTest, FeeEditsAreInputsLikeTheOthersAndThePercentageTakesNoFocus) {
   EXPECT_EQ(form.LabelProfitPercent->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(form.LabelProfitPercent->textInteractionFlags(), Qt::NoTextInteraction);
   EXPECT_EQ(form.LabelProfitPercent->font(), form.Label21->font());
-}
-
-// Whether a font that has them draws every glyph of the text: Thai captions
-// measured in a font without Thai would fit boxes of the wrong size.
-bool EveryGlyphIsDrawn(const QString& text, const QFont& font) {
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  const QList<QGlyphRun> runs = layout.glyphRuns();
-  return !runs.empty() && std::ranges::all_of(runs, [](const QGlyphRun& run) {
-    return std::ranges::none_of(run.glyphIndexes(), [](quint32 glyph) { return glyph == 0; });
-  });
 }
 
 // Every caption and every line of the tick panel whole, nothing elided, in a

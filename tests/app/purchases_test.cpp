@@ -23,14 +23,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
-#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTextLayout>
 #include <algorithm>
 
 #include "window/profit_percent_label.h"
@@ -63,18 +61,6 @@ const QString kAverageAfter = QStringLiteral("ต้นทุนเฉลี่�
 const QString kBreakEvenAfter = QStringLiteral("ราคาขายคุ้มทุนหลังซื้อ");
 const QString kCostFigures[] = {kQuantity,     kCost,      kAverageCost,
                                 kGrossAverage, kBreakEven, kTradableBreakEven};
-
-// Whether the font has a glyph for every character, so none shows as a box.
-bool EveryGlyphIsDrawn(const QString& text, const QFont& font) {
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  const QList<QGlyphRun> runs = layout.glyphRuns();
-  return !runs.empty() && std::ranges::all_of(runs, [](const QGlyphRun& run) {
-    return std::ranges::none_of(run.glyphIndexes(), [](quint32 glyph) { return glyph == 0; });
-  });
-}
 
 class PurchasesTest : public WindowTest {
  protected:

@@ -6,13 +6,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -97,6 +100,17 @@ int Terminate(QProcess& child) {
     return -1;
   }
   return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+bool EveryGlyphIsDrawn(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  return !runs.empty() && std::ranges::all_of(runs, [](const QGlyphRun& run) {
+    return std::ranges::none_of(run.glyphIndexes(), [](quint32 glyph) { return glyph == 0; });
+  });
 }
 
 void Click(QWidget* widget, Qt::MouseButton button) {

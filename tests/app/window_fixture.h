@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,10 @@ bool Ignores(qint64 pid, int signal);
 // Ends the program with SIGTERM, which closes its window by the ordinary
 // path: its exit code, or -1 when it did not end by itself.
 int Terminate(QProcess& child);
+
+// Whether a font that has them draws every glyph of the text: Thai captions
+// measured in a font without Thai would fit boxes of the wrong size.
+bool EveryGlyphIsDrawn(const QString& text, const QFont& font);
 
 // A press and release of the mouse button over the middle of the widget.
 void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
