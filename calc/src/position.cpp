@@ -55,25 +55,32 @@ std::pair<Extended, Extended> QuantityAndValue(const Purchase& purchase) {
 
 }  // namespace
 
+namespace {
+
+// Adds one purchase to the sums, reading its quantity then its price, and
+// gives its value.
+Extended AddPurchase(PurchaseSums& sums, const Purchase& purchase, bool first) {
+  const auto [quantity, value] = QuantityAndValue(purchase);
+  sums.quantity = first ? quantity : Add(sums.quantity, quantity);
+  sums.grossValue = first ? value : Add(sums.grossValue, value);
+  return value;
+}
+
+}  // namespace
+
 PurchaseSums SumOf(std::span<const Purchase> purchases) {
   PurchaseSums sums;
-  for (std::size_t k = 0; k < purchases.size(); ++k) {
-    const auto [quantity, value] = QuantityAndValue(purchases[k]);
-    sums.quantity = k == 0 ? quantity : Add(sums.quantity, quantity);
-    sums.grossValue = k == 0 ? value : Add(sums.grossValue, value);
-  }
+  for (std::size_t k = 0; k < purchases.size(); ++k) AddPurchase(sums, purchases[k], k == 0);
   return sums;
 }
 
 Position::Position(std::span<const Purchase> purchases, const FieldAccess& fields) {
-  const PurchaseSums sums = SumOf(purchases);
-  quantity_ = sums.quantity;
-  grossValue_ = sums.grossValue;
-  // The values of the days, each the sum of its purchases in their order.
+  // The sums, and the values of the days, each the sum of its purchases in
+  // their order, in one reading of the texts.
   std::vector<Extended> dayValues;
   dayValues.reserve(purchases.size());
   for (std::size_t k = 0; k < purchases.size(); ++k) {
-    const Extended value = QuantityAndValue(purchases[k]).second;
+    const Extended value = AddPurchase(sums_, purchases[k], k == 0);
     if (k == 0 || !purchases[k].sameDayAsPrevious) {
       dayValues.push_back(value);
     } else {
@@ -88,8 +95,10 @@ Position::Position(std::span<const Purchase> purchases, const FieldAccess& field
   cost_ = HoldAsDouble(dayTotals_);
 }
 
-double Position::AverageCost() const { return HoldAsDouble(Div(cost_, quantity_)); }
-double Position::GrossAverage() const { return HoldAsDouble(Div(grossValue_, quantity_)); }
+double Position::AverageCost() const { return HoldAsDouble(Div(cost_, sums_.quantity)); }
+double Position::GrossAverage() const {
+  return HoldAsDouble(Div(sums_.grossValue, sums_.quantity));
+}
 
 double Position::CostWithPurchase(Extended value) const {
   return HoldAsDouble(Add(dayTotals_, DayTotal(fees_, value)));

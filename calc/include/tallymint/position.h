@@ -37,9 +37,9 @@ class Position {
   // number raises EConvertError naming it; an overflow raises EOverflow.
   Position(std::span<const Purchase> purchases, const FieldAccess& fields);
 
-  Extended Quantity() const { return quantity_; }      // Q: the sum of the quantities
-  Extended GrossValue() const { return grossValue_; }  // the sum of quantity x price
-  double Cost() const { return cost_; }                // C, held as double like the buy total
+  Extended Quantity() const { return sums_.quantity; }      // Q: the sum of the quantities
+  Extended GrossValue() const { return sums_.grossValue; }  // the sum of quantity x price
+  double Cost() const { return cost_; }                     // C, held as double like the buy total
   const FeeSchedule& BuyFees() const { return fees_; }
 
   // C / Q and the gross value / Q, each held as double; a quantity of 0
@@ -52,8 +52,7 @@ class Position {
   double CostWithPurchase(Extended value) const;
 
  private:
-  Extended quantity_ = 0;
-  Extended grossValue_ = 0;
+  PurchaseSums sums_;
   Extended dayTotals_ = 0;  // the sum over days of value plus charges, with fees
   double cost_ = 0;
   FeeSchedule fees_;
