@@ -375,11 +375,11 @@ void TForm1::ShowPositionOnBuySide(bool several) {
   const int count = purchases_->rowCount();
   LabelPurchaseCount->setText(several ? PurchaseCountText(count) : QString());
   LabelPurchaseCount->setVisible(several);
-  const std::pair<QLineEdit*, const QLabel*> edits[] = {{EditBuyUnit, Label6},
-                                                        {EditBuyPrice, Label7}};
-  for (const auto& [edit, unit] : edits) {
-    const bool stale =
-        staleResults_.IsStale(edit == EditBuyUnit ? Field::BuyUnit : Field::BuyPrice);
+  const std::pair<Field, const QLabel*> sides[] = {{Field::BuyUnit, Label6},
+                                                   {Field::BuyPrice, Label7}};
+  for (const auto& [field, unit] : sides) {
+    QLineEdit* edit = FieldEdit(field);
+    const bool stale = staleResults_.IsStale(field);
     const QString description = several ? unit->text() + u' ' + PositionNote(count) : unit->text();
     edit->setAccessibleDescription(DescriptionMarked(description, stale));
     if (edit->isReadOnly() == several) continue;
