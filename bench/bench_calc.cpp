@@ -152,7 +152,7 @@ void BM_FindZero(benchmark::State& state, const char* minimum, const char* fee,
 // account and the given minimum and exchange fees.
 struct PositionInputs {
   ArrayFields fields;
-  std::vector<tallymint::Purchase> purchases;
+  std::vector<tallymint::HoldingRow> purchases;
 
   PositionInputs(const char* minimum, const char* fee) {
     using tallymint::Field;

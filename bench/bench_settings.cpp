@@ -142,7 +142,7 @@ BENCHMARK(BM_SaveHugeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 tallymint::PurchasesSection Position(int purchases) {
   tallymint::PurchasesSection section;
   for (int k = 0; k < purchases; ++k) {
-    section.purchases.append(
+    section.rows.append(
         {QString::number(100 + k % 7 * 100),
          QStringLiteral("%1.%2").arg(24 - k / 100).arg(k % 10 * 10, 2, 10, QChar(u'0')),
          k % 3 != 0});
@@ -175,7 +175,7 @@ void BM_LoadPosition(benchmark::State& state) {
     file.Load([](tallymint::Field, const QString&) {}, loaded);
     benchmark::DoNotOptimize(loaded);
   }
-  state.counters["purchases"] = static_cast<double>(loaded.purchases.size());
+  state.counters["purchases"] = static_cast<double>(loaded.rows.size());
   state.counters["file_KiB"] = static_cast<double>(QFileInfo(source.Path()).size()) / 1024;
   if (loaded != Position(1000)) state.SkipWithError("the position did not load as saved");
 }

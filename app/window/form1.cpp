@@ -146,7 +146,7 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
   std::string ReadField(Field field) const override {
     return form_.FieldEdit(field)->text().toStdString();
   }
-  std::span<const tallymint::Purchase> Purchases() const override {
+  std::span<const tallymint::HoldingRow> HoldingRows() const override {
     const tallymint::PurchaseList& list = form_.Purchases();
     if (list.rowCount() < 2) return {};
     return list.ForEngine();
@@ -352,7 +352,7 @@ void TForm1::PurchasesChanged() {
       SetTextIfDifferent(EditBuyUnit, quantity);
       SetTextIfDifferent(EditBuyPrice, average);
     } else {
-      SetTextIfDifferent(EditBuyUnit, purchases_->Rows()[0].unit);
+      SetTextIfDifferent(EditBuyUnit, purchases_->Rows()[0].quantity);
       SetTextIfDifferent(EditBuyPrice, purchases_->Rows()[0].price);
     }
     ShowPositionOnBuySide(several);
@@ -392,7 +392,7 @@ void TForm1::ShowPositionOnBuySide(bool several) {
 // are several, the two inputs of how many to buy whenever typed.
 void TForm1::KeepPurchases() {
   tallymint::PurchasesSection section;
-  if (purchases_->rowCount() >= 2) section.purchases = purchases_->Rows();
+  if (purchases_->rowCount() >= 2) section.rows = purchases_->Rows();
   section.nextPrice = purchasesDialog_->NextPrice();
   section.targetAverage = purchasesDialog_->TargetAverage();
   saver_.PurchasesChanged(section);
@@ -497,7 +497,7 @@ void TForm1::FormCreate(QObject*) {
           [this](Field field, const QString& text) { SetTextIfDifferent(FieldEdit(field), text); },
           stored);
   // A list of one is the buy side's own purchase, which [Data] holds.
-  if (stored.purchases.size() >= 2) purchases_->SetRows(stored.purchases);
+  if (stored.rows.size() >= 2) purchases_->SetRows(stored.rows);
   purchasesDialog_->SetInputs(stored.nextPrice, stored.targetAverage);
 }
 

@@ -14,8 +14,8 @@ namespace {
 // words it for the buy and sell prices.
 const QString kOffTick = QStringLiteral("ราคาไม่ตรงช่วงราคา");
 
-Purchase ForEngineOf(const PurchaseTexts& texts) {
-  return {texts.unit.toStdString(), texts.price.toStdString(), texts.sameDay};
+HoldingRow ForEngineOf(const HoldingRowTexts& texts) {
+  return {texts.quantity.toStdString(), texts.price.toStdString(), texts.sameDay};
 }
 
 bool IsOffTick(const QString& price) {
@@ -38,10 +38,10 @@ QString PurchaseList::Ordinal(int row) { return QStringLiteral("ครั้ง�
 
 QVariant PurchaseList::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const PurchaseTexts& purchase = rows_[index.row()];
+  const HoldingRowTexts& purchase = rows_[index.row()];
   switch (index.column()) {
     case kQuantity:
-      if (role == Qt::DisplayRole || role == Qt::EditRole) return purchase.unit;
+      if (role == Qt::DisplayRole || role == Qt::EditRole) return purchase.quantity;
       break;
     case kPrice: {
       if (role == Qt::DisplayRole || role == Qt::EditRole) return purchase.price;
@@ -97,19 +97,19 @@ QVariant PurchaseList::headerData(int section, Qt::Orientation orientation, int 
   }
 }
 
-void PurchaseList::SetRows(QList<PurchaseTexts> rows) {
-  if (rows.isEmpty()) rows.append(PurchaseTexts{});
+void PurchaseList::SetRows(QList<HoldingRowTexts> rows) {
+  if (rows.isEmpty()) rows.append(HoldingRowTexts{});
   if (rows == rows_) return;
   beginResetModel();
   rows_ = std::move(rows);
   engine_.clear();
   engine_.reserve(static_cast<std::size_t>(rows_.size()));
-  for (const PurchaseTexts& purchase : rows_) engine_.push_back(ForEngineOf(purchase));
+  for (const HoldingRowTexts& purchase : rows_) engine_.push_back(ForEngineOf(purchase));
   endResetModel();
   emit Changed();
 }
 
-int PurchaseList::Append(const PurchaseTexts& purchase) {
+int PurchaseList::Append(const HoldingRowTexts& purchase) {
   const int row = static_cast<int>(rows_.size());
   beginInsertRows({}, row, row);
   rows_.append(purchase);
@@ -132,9 +132,9 @@ void PurchaseList::Remove(int row) {
 }
 
 void PurchaseList::SetFirst(const QString& quantity, const QString& price) {
-  const bool same = rows_[0].unit == quantity && rows_[0].price == price;
+  const bool same = rows_[0].quantity == quantity && rows_[0].price == price;
   if (same) return;
-  rows_[0].unit = quantity;
+  rows_[0].quantity = quantity;
   rows_[0].price = price;
   engine_[0] = ForEngineOf(rows_[0]);
   emit dataChanged(index(0, kQuantity), index(0, kPrice));
@@ -142,11 +142,11 @@ void PurchaseList::SetFirst(const QString& quantity, const QString& price) {
 }
 
 void PurchaseList::SetText(int row, int column, const QString& text) {
-  PurchaseTexts& purchase = rows_[row];
-  QString& stored = column == kQuantity ? purchase.unit : purchase.price;
+  HoldingRowTexts& purchase = rows_[row];
+  QString& stored = column == kQuantity ? purchase.quantity : purchase.price;
   if (stored == text) return;
   stored = text;
-  Purchase& forEngine = engine_[static_cast<std::size_t>(row)];
+  HoldingRow& forEngine = engine_[static_cast<std::size_t>(row)];
   (column == kQuantity ? forEngine.quantity : forEngine.price) = text.toStdString();
   emit dataChanged(index(row, column), index(row, column));
   emit Changed();

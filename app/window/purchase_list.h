@@ -31,17 +31,17 @@ class PurchaseList final : public QAbstractTableModel {
 
   // The whole list at once, as loaded; an empty list counts as one empty
   // purchase, as a position always has its first.
-  void SetRows(QList<PurchaseTexts> rows);
+  void SetRows(QList<HoldingRowTexts> rows);
   // A purchase after the last one; its row.
-  int Append(const PurchaseTexts& purchase);
+  int Append(const HoldingRowTexts& purchase);
   // Removes the purchase; the first of a list of one stays.
   void Remove(int row);
   // The first purchase's two texts, as the main window's buy side gives them
   // while the position has only that one.
   void SetFirst(const QString& quantity, const QString& price);
 
-  const QList<PurchaseTexts>& Rows() const { return rows_; }
-  const std::vector<Purchase>& ForEngine() const { return engine_; }
+  const QList<HoldingRowTexts>& Rows() const { return rows_; }
+  const std::vector<HoldingRow>& ForEngine() const { return engine_; }
   // Where the texts of one purchase are described to the user: "ครั้งที่ 2".
   static QString Ordinal(int row);
 
@@ -53,8 +53,8 @@ class PurchaseList final : public QAbstractTableModel {
   void SetText(int row, int column, const QString& text);
   void SetSameDay(int row, bool sameDay);
 
-  QList<PurchaseTexts> rows_;
-  std::vector<Purchase> engine_;
+  QList<HoldingRowTexts> rows_;
+  std::vector<HoldingRow> engine_;
 };
 
 }  // namespace tallymint

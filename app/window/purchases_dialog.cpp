@@ -37,9 +37,9 @@ QString Sentence(const Failure& failure) { return FromUtf8(failure.Message()) + 
 // Why a purchase's text is no number, or empty where every one is: the
 // first such text in the order of the list, each quantity before its price.
 QString PurchaseProblem(const PurchaseList& list) {
-  const QList<PurchaseTexts>& rows = list.Rows();
+  const QList<HoldingRowTexts>& rows = list.Rows();
   for (int row = 0; row < rows.size(); ++row) {
-    for (const auto& [text, what] : {std::pair{rows[row].unit, QStringLiteral("จำนวน")},
+    for (const auto& [text, what] : {std::pair{rows[row].quantity, QStringLiteral("จำนวน")},
                                      std::pair{rows[row].price, QStringLiteral("ราคา")}}) {
       try {
         ParseNumber(text.toStdString());
@@ -254,7 +254,7 @@ void PurchasesDialog::SetInputs(const QString& nextPrice, const QString& targetA
 }
 
 void PurchasesDialog::Refresh() {
-  const std::span<const Purchase> purchases(list_.ForEngine());
+  const std::span<const HoldingRow> purchases(list_.ForEngine());
   QString why;
   try {
     const PurchaseSums sums = SumOf(purchases);

@@ -133,7 +133,7 @@ void OpenPosition(TForm1& form, int purchases) {
   form.EditMinCom->setText(QStringLiteral("50"));
   form.EditMarketFee->setText(QStringLiteral("0.007"));
   form.EditSellPrice->setText(QStringLiteral("20.00"));
-  QList<tallymint::PurchaseTexts> rows;
+  QList<tallymint::HoldingRowTexts> rows;
   for (int k = 0; k < purchases; ++k) {
     rows.append({QString::number(100 + k % 7 * 100),
                  QStringLiteral("%1.%2").arg(24 - k / 100).arg(k % 10 * 10, 2, 10, QChar(u'0')),

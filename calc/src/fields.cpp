@@ -14,5 +14,6 @@ static_assert([] {
 }());
 
 std::string DefaultText(Field field) { return FormatPrice(Describe(field).defaultValue); }
+std::string FirstRunText(Field field) { return FormatPrice(Describe(field).firstRunValue); }
 
 }  // namespace tallymint

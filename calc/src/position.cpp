@@ -36,7 +36,7 @@ class SellPriceTypedIn final : public FieldAccess {
     return field == Field::SellPrice ? price_ : fields_.ReadField(field);
   }
   void WriteField(Field, const std::string&) override {}
-  std::span<const Purchase> Purchases() const override { return fields_.Purchases(); }
+  std::span<const HoldingRow> HoldingRows() const override { return fields_.HoldingRows(); }
 
  private:
   const FieldAccess& fields_;
@@ -48,7 +48,7 @@ class SellPriceTypedIn final : public FieldAccess {
 namespace {
 
 // One purchase's quantity and value, read in that order.
-std::pair<Extended, Extended> QuantityAndValue(const Purchase& purchase) {
+std::pair<Extended, Extended> QuantityAndValue(const HoldingRow& purchase) {
   const Extended quantity = ParseNumber(purchase.quantity);
   return {quantity, Mul(ParseNumber(purchase.price), quantity)};
 }
@@ -59,7 +59,7 @@ namespace {
 
 // Adds one purchase to the sums, reading its quantity then its price, and
 // gives its value.
-Extended AddPurchase(PurchaseSums& sums, const Purchase& purchase, bool first) {
+Extended AddPurchase(PurchaseSums& sums, const HoldingRow& purchase, bool first) {
   const auto [quantity, value] = QuantityAndValue(purchase);
   sums.quantity = first ? quantity : Add(sums.quantity, quantity);
   sums.grossValue = first ? value : Add(sums.grossValue, value);
@@ -68,13 +68,13 @@ Extended AddPurchase(PurchaseSums& sums, const Purchase& purchase, bool first) {
 
 }  // namespace
 
-PurchaseSums SumOf(std::span<const Purchase> purchases) {
+PurchaseSums SumOf(std::span<const HoldingRow> purchases) {
   PurchaseSums sums;
   for (std::size_t k = 0; k < purchases.size(); ++k) AddPurchase(sums, purchases[k], k == 0);
   return sums;
 }
 
-Position::Position(std::span<const Purchase> purchases, const FieldAccess& fields) {
+Position::Position(std::span<const HoldingRow> purchases, const FieldAccess& fields) {
   // The sums, and the values of the days, each the sum of its purchases in
   // their order, in one reading of the texts.
   std::vector<Extended> dayValues;

@@ -133,7 +133,7 @@ class PriceTypedIn final : public FieldAccess {
     return written ? *written : fields_.ReadField(field);
   }
   void WriteField(Field field, const std::string& text) override { Written(field) = text; }
-  std::span<const Purchase> Purchases() const override { return fields_.Purchases(); }
+  std::span<const HoldingRow> HoldingRows() const override { return fields_.HoldingRows(); }
 
  private:
   static std::size_t Index(Field field) { return static_cast<std::size_t>(field); }

@@ -109,7 +109,7 @@ PurchasesSection ReadPurchases(QByteArray utf8) {
   PurchasesSection section;
   for (const StoredPurchase& purchase : stored) {
     if (!purchase.unit) break;
-    section.purchases.push_back(
+    section.rows.push_back(
         {Decoded(purchase.unit), Decoded(purchase.price), Decoded(purchase.sameDay) == u"1"});
   }
   section.nextPrice = Decoded(nextPrice);
@@ -120,10 +120,10 @@ PurchasesSection ReadPurchases(QByteArray utf8) {
 QByteArray WithPurchases(QByteArray utf8, const PurchasesSection& purchases) {
   QByteArrayList lines;
   // One purchase is the buy side of section "Data" alone.
-  if (purchases.purchases.size() >= 2) {
-    for (qsizetype k = 1; k <= purchases.purchases.size(); ++k) {
-      const PurchaseTexts& purchase = purchases.purchases[k - 1];
-      lines << KeyLine("Unit", k, ini::EncodeValue(purchase.unit))
+  if (purchases.rows.size() >= 2) {
+    for (qsizetype k = 1; k <= purchases.rows.size(); ++k) {
+      const HoldingRowTexts& purchase = purchases.rows[k - 1];
+      lines << KeyLine("Unit", k, ini::EncodeValue(purchase.quantity))
             << KeyLine("Price", k, ini::EncodeValue(purchase.price));
       if (k >= 2) lines << KeyLine("SameDay", k, purchase.sameDay ? "1" : "0");
     }

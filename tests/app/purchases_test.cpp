@@ -40,8 +40,8 @@
 namespace {
 
 using tallymint::Field;
+using tallymint::HoldingRowTexts;
 using tallymint::PurchaseList;
-using tallymint::PurchaseTexts;
 
 const QString kDash = QStringLiteral("–");
 const QString kStaleMark = QStringLiteral("ไม่ตรงกับข้อมูลล่าสุด — กดคำนวณอีกครั้ง");
@@ -213,7 +213,7 @@ TEST_F(PurchasesTest, WithOnePurchaseTheBuySideAndTheFirstRowAreOneAndTheSame) {
   Type(form.EditBuyUnit, QStringLiteral("1000"));
   Type(form.EditBuyPrice, QStringLiteral("10.00"));
   ASSERT_EQ(List().rowCount(), 1);
-  EXPECT_EQ(List().Rows()[0], (PurchaseTexts{"1000", "10.00", false}));
+  EXPECT_EQ(List().Rows()[0], (HoldingRowTexts{"1000", "10.00", false}));
 
   OpenDialog();
   TypeInCell(0, PurchaseList::kQuantity, QStringLiteral("2000"));
@@ -225,7 +225,7 @@ TEST_F(PurchasesTest, WithOnePurchaseTheBuySideAndTheFirstRowAreOneAndTheSame) {
   CloseDialog();
 
   Type(form.EditBuyPrice, QStringLiteral("9.95"));
-  EXPECT_EQ(List().Rows()[0], (PurchaseTexts{"2000", "9.95", false}));
+  EXPECT_EQ(List().Rows()[0], (HoldingRowTexts{"2000", "9.95", false}));
   EXPECT_FALSE(form.EditBuyUnit->isReadOnly());
   EXPECT_FALSE(form.LabelPurchaseCount->isVisible());
   EXPECT_EQ(form.EditBuyUnit->accessibleDescription(), unitDescription);
@@ -466,7 +466,7 @@ TEST_F(PurchasesTest, HowManyToBuyForEachKindOfTarget) {
   ASSERT_EQ(List().rowCount(), 3);
   // The break-even foreseen is the one the position now has.
   EXPECT_EQ(Shown(kBreakEven), breakEvenAfter);
-  EXPECT_EQ(List().Rows()[2], (PurchaseTexts{"1900", "19.00", false}));
+  EXPECT_EQ(List().Rows()[2], (HoldingRowTexts{"1900", "19.00", false}));
   EXPECT_EQ(Shown(kQuantity), QStringLiteral("16900"));
   EXPECT_EQ(Shown(kCost), QStringLiteral("371,723.41"));
   EXPECT_EQ(Shown(kAverageCost), QStringLiteral("21.9955"));
@@ -508,11 +508,11 @@ TEST_F(PurchasesTest, ABadPurchaseIsNamedKeptAndStopsACommand) {
     EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8(test.text));
     EXPECT_EQ(form.EditBuyUnit->text(), kDash);
   }
-  EXPECT_EQ(List().Rows()[0], (PurchaseTexts{"10000", "24 baht", false}));
-  EXPECT_EQ(List().Rows()[1], (PurchaseTexts{"abc", "", false}));
+  EXPECT_EQ(List().Rows()[0], (HoldingRowTexts{"10000", "24 baht", false}));
+  EXPECT_EQ(List().Rows()[1], (HoldingRowTexts{"abc", "", false}));
 
   CloseDialog();
-  EXPECT_EQ(List().Rows()[1].unit, QStringLiteral("abc")) << "kept after the dialog closes";
+  EXPECT_EQ(List().Rows()[1].quantity, QStringLiteral("abc")) << "kept after the dialog closes";
   const QString totalBefore = form.EditBuyTotal->text();
   const std::vector<SeenBox> boxes = AnswerBoxes([] { Key(Qt::Key_F5); });
   ASSERT_EQ(boxes.size(), 1u);
@@ -648,7 +648,7 @@ TEST_F(PurchasesTest, RemovingPurchasesDownToOneGivesTheBuySideBackEditable) {
     EXPECT_EQ(List().rowCount(), 1);
     CloseDialog();
     Type(form.EditBuyUnit, QStringLiteral("300"));
-    EXPECT_EQ(List().Rows()[0].unit, QStringLiteral("300"));
+    EXPECT_EQ(List().Rows()[0].quantity, QStringLiteral("300"));
     form_.reset();
     QFile::remove(SettingsPath());
   }
@@ -695,7 +695,7 @@ TEST_F(PurchasesTest, APositionLoadsFromTheFileAndIsSavedBackExactly) {
   WriteSettings(stored);
   TForm1& form = Open();
   EXPECT_EQ(List().Rows(),
-            (QList<PurchaseTexts>{
+            (QList<HoldingRowTexts>{
                 {"10000", "24.00", false}, {"5000", "19.00", false}, {"abc", "", true}}));
   EXPECT_EQ(form.LabelPurchaseCount->text(), QStringLiteral("เฉลี่ยจาก 3 ครั้ง"));
   EXPECT_TRUE(form.EditBuyUnit->isReadOnly());
@@ -766,7 +766,7 @@ TEST_F(PurchasesTest, AFileWithoutPurchasesLoadsAsBeforeAndBackToOneTheSectionGo
   WriteSettings(stored);
   TForm1& form = Open();
   ASSERT_EQ(List().rowCount(), 1);
-  EXPECT_EQ(List().Rows()[0], (PurchaseTexts{"1000", "10.00", false}));
+  EXPECT_EQ(List().Rows()[0], (HoldingRowTexts{"1000", "10.00", false}));
   EXPECT_FALSE(form.EditBuyUnit->isReadOnly());
   EXPECT_FALSE(form.LabelPurchaseCount->isVisible());
   EXPECT_TRUE(Marked().isEmpty());
@@ -815,7 +815,7 @@ TEST_F(PurchasesTest, EscClosesTheDialogAndTheButtonOpensIt) {
   OpenDialog();
   TypeInCell(0, PurchaseList::kQuantity, QStringLiteral("700"));
   Key(Qt::Key_Escape);
-  EXPECT_EQ(List().Rows()[0].unit, QStringLiteral("700"));
+  EXPECT_EQ(List().Rows()[0].quantity, QStringLiteral("700"));
   if (Dialog().isVisible()) Key(Qt::Key_Escape);
   EXPECT_FALSE(Dialog().isVisible());
   EXPECT_EQ(form.EditBuyUnit->text(), QStringLiteral("700"));

@@ -35,11 +35,11 @@ class MemoryFields : public FieldAccess {
     writes_.push_back(field);
     texts_.at(field) = text;
   }
-  std::span<const Purchase> Purchases() const override { return purchases_; }
+  std::span<const HoldingRow> HoldingRows() const override { return purchases_; }
 
   // Test-side access that is not recorded.
   void Set(Field field, const std::string& text) { texts_.at(field) = text; }
-  void SetPurchases(std::vector<Purchase> purchases) { purchases_ = std::move(purchases); }
+  void SetPurchases(std::vector<HoldingRow> purchases) { purchases_ = std::move(purchases); }
   const std::string& Get(Field field) const { return texts_.at(field); }
   const Texts& AllTexts() const { return texts_; }
   const std::vector<Field>& Reads() const { return reads_; }
@@ -51,7 +51,7 @@ class MemoryFields : public FieldAccess {
 
  private:
   Texts texts_;
-  std::vector<Purchase> purchases_;
+  std::vector<HoldingRow> purchases_;
   mutable std::vector<Field> reads_;
   std::vector<Field> writes_;
 };

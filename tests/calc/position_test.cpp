@@ -185,8 +185,8 @@ Schedule ScheduleOf(const Rates& r) {
   return {Decimal(r.commission), 7, Decimal(r.minimum), Decimal(r.fee)};
 }
 
-std::vector<Purchase> PurchasesOf(const std::vector<ModelPurchase>& list) {
-  std::vector<Purchase> purchases;
+std::vector<HoldingRow> PurchasesOf(const std::vector<ModelPurchase>& list) {
+  std::vector<HoldingRow> purchases;
   for (const ModelPurchase& p : list) purchases.push_back({p.quantity, p.price, p.sameDay});
   return purchases;
 }
@@ -236,7 +236,7 @@ ModelPosition CheckPosition(const std::vector<ModelPurchase>& list, const Rates&
   const Schedule s = ScheduleOf(r);
   const ModelPosition p = PositionOf(list, s);
   const MemoryFields fields = FieldsOf(r);
-  const std::vector<Purchase> purchases = PurchasesOf(list);
+  const std::vector<HoldingRow> purchases = PurchasesOf(list);
   const Position position(purchases, fields);
   EXPECT_EQ(Decimal(FormatPrice(position.Quantity())), p.quantity);
   EXPECT_TRUE(ToTheSatang(position.Cost(), p.cost));
@@ -292,7 +292,7 @@ TEST_F(CalcTest, PositionsAgreeWithTheExactModel) {
       const ModelPosition p = CheckPosition(list, r);
       const Schedule s = ScheduleOf(r);
       const MemoryFields fields = FieldsOf(r);
-      const std::vector<Purchase> purchases = PurchasesOf(list);
+      const std::vector<HoldingRow> purchases = PurchasesOf(list);
       const Position position(purchases, fields);
       for (const char* price : kNextPrices) {
         SCOPED_TRACE(Describe(list, r));
@@ -373,7 +373,7 @@ TEST_F(CalcTest, WorkedExamplesOfAPosition) {
   }
   // As the totals are shown.
   const MemoryFields fields = FieldsOf(rates);
-  const std::vector<Purchase> example = PurchasesOf(rows[0].purchases);
+  const std::vector<HoldingRow> example = PurchasesOf(rows[0].purchases);
   const Position position(example, fields);
   EXPECT_EQ(FormatTotal(position.Cost()), "335,562.77");
   EXPECT_EQ(tallymint::TradableBreakEven(position, fields), "22.50");
@@ -422,7 +422,7 @@ TEST_F(CalcTest, OnePurchaseIsTheBuyTotal) {
     for (const Rates& r : kRates) {
       SCOPED_TRACE(Describe({trade}, r));
       MemoryFields fields = FieldsOf(r);
-      const std::vector<Purchase> one = PurchasesOf({trade});
+      const std::vector<HoldingRow> one = PurchasesOf({trade});
       const Position position(one, fields);
       EXPECT_TRUE(SameExtended(position.Cost(), BuyTotalBySteps(trade.quantity, trade.price, r)));
       fields.Set(F::BuyUnit, trade.quantity);
@@ -457,7 +457,7 @@ TEST_F(CalcTest, CommandsTakeThePositionsCost) {
     fields.Set(F::BuyUnit, "200");
     fields.Set(F::BuyPrice, "9.5");
     fields.Set(F::SellUnit, "200");
-    const Position position(fields.Purchases(), fields);
+    const Position position(fields.HoldingRows(), fields);
 
     FindZero(fields);
     EXPECT_EQ(fields.Get(F::BuyTotal), sameDay ? "1,953.64" : "2,007.14");
@@ -520,7 +520,7 @@ TEST_F(CalcTest, TradableBreakEvenPaysBack) {
 TEST_F(CalcTest, PositionNamesTheFirstTextThatIsNotANumber) {
   MemoryFields fields = FieldsOf({"0.15", "50", "0.007"});
   fields.Set(F::BuyCom, "0,15");
-  const auto build = [&](std::vector<Purchase> purchases) {
+  const auto build = [&](std::vector<HoldingRow> purchases) {
     return [purchases, &fields] { Position position(purchases, fields); };
   };
   ExpectFailure(build({{"100", "10"}, {"1,000", "9"}, {"x", "y"}}), "EConvertError",
@@ -530,13 +530,13 @@ TEST_F(CalcTest, PositionNamesTheFirstTextThatIsNotANumber) {
   ExpectFailure(build({{"", "10"}}), "EConvertError", NotValid(""));
   ExpectFailure(build({{"100", "10"}, {"200", "9", true}}), "EConvertError", NotValid("0,15"));
   // The quantity and the value need no rate, and name a purchase's text alike.
-  const std::vector<Purchase> typed = {{"100", "10"}, {"200", "9", true}};
+  const std::vector<HoldingRow> typed = {{"100", "10"}, {"200", "9", true}};
   EXPECT_EQ(SumOf(typed).quantity, 300);
   EXPECT_EQ(SumOf(typed).grossValue, 2800);
-  const std::vector<Purchase> bad = {{"100", "1O"}, {"x", "9"}};
+  const std::vector<HoldingRow> bad = {{"100", "1O"}, {"x", "9"}};
   ExpectFailure([&] { SumOf(bad); }, "EConvertError", NotValid("1O"));
   fields.Set(F::BuyCom, "0.15");
-  const std::vector<Purchase> purchases = {{"100", "10"}, {"200", "9", true}};
+  const std::vector<HoldingRow> purchases = {{"100", "10"}, {"200", "9", true}};
   const Position position(purchases, fields);
   ExpectFailure([&] { tallymint::HowManyToBuy(position, "9.5O", "9.1"); }, "EConvertError",
                 NotValid("9.5O"));
@@ -552,13 +552,13 @@ TEST_F(CalcTest, PositionNamesTheFirstTextThatIsNotANumber) {
 // and so does the search, which needs a position to average.
 TEST_F(CalcTest, PositionWithoutSharesHasNoAverage) {
   const MemoryFields fields = FieldsOf({"0.15", "50", "0.007"});
-  const std::vector<Purchase> none = {{"100", "10"}, {"-100", "9", true}};
+  const std::vector<HoldingRow> none = {{"100", "10"}, {"-100", "9", true}};
   const Position position(none, fields);
   EXPECT_TRUE(ToTheSatang(position.Cost(), Fraction(100) + Exact(50007, 1000) * Exact(107, 100)));
   ExpectFailure([&] { position.AverageCost(); }, "EZeroDivide", "Floating point division by zero");
   ExpectFailure([&] { tallymint::HowManyToBuy(position, "9", "9.5"); }, "EZeroDivide",
                 "Floating point division by zero");
-  const std::vector<Purchase> shortSold = {{"-100", "10"}};
+  const std::vector<HoldingRow> shortSold = {{"-100", "10"}};
   const Position negative(shortSold, fields);
   ExpectFailure([&] { tallymint::HowManyToBuy(negative, "9", "9.5"); }, "EInvalidOp",
                 "Invalid floating point operation");

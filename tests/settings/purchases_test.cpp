@@ -218,9 +218,9 @@ TEST_F(SettingsFileTest, SameDayHoldsOnlyForTheTextOne) {
     SCOPED_TRACE(line.toStdString());
     WriteBytes(path_, "[Purchases]\nUnit1=1\nSameDay1=1\nUnit2=2\n" + line + "\n");
     const PurchasesSection loaded = LoadPurchases(path_);
-    ASSERT_EQ(loaded.purchases.size(), 2);
-    EXPECT_FALSE(loaded.purchases[0].sameDay);
-    EXPECT_EQ(loaded.purchases[1].sameDay, sameDay);
+    ASSERT_EQ(loaded.rows.size(), 2);
+    EXPECT_FALSE(loaded.rows[0].sameDay);
+    EXPECT_EQ(loaded.rows[1].sameDay, sameDay);
   }
 }
 
@@ -253,13 +253,13 @@ TEST_F(SettingsFileTest, AUtf16FileKeepsItsEncodingWithPurchasesAndWithoutThem) 
 TEST_F(SettingsFileTest, AThousandPurchasesRoundTripAndAShorterListLeavesNoneBehind) {
   PurchasesSection many;
   for (int k = 1; k <= 1000; ++k)
-    many.purchases.push_back({QString::number(k * 100), QString::number(k) + ",25", k % 3 == 0});
+    many.rows.push_back({QString::number(k * 100), QString::number(k) + ",25", k % 3 == 0});
   many.nextPrice = "19";
   SaveWith(path_, kOrdinary, many);
   EXPECT_EQ(LoadPurchases(path_), many);
 
   PurchasesSection fewer = many;
-  fewer.purchases.removeLast();
+  fewer.rows.removeLast();
   SaveWith(path_, kOrdinary, fewer);
   EXPECT_EQ(LoadPurchases(path_), fewer);
   const QByteArray bytes = ReadBytes(path_);

@@ -99,7 +99,7 @@ int SaveKilledAfter(const std::vector<QByteArray>& arguments) {
 void PrintLoaded(const SettingsFile& file) {
   tallymint::PurchasesSection purchases;
   file.Load([](Field, const QString& text) { Print(text.toUtf8() + '\n'); }, purchases);
-  Print("purchases: " + QByteArray::number(purchases.purchases.size()) + '\n');
+  Print("purchases: " + QByteArray::number(purchases.rows.size()) + '\n');
 }
 
 int Load(const SettingsFile& file) {

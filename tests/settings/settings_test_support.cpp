@@ -18,16 +18,16 @@ constexpr auto kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | 
 
 }  // namespace
 
-PurchasesSection ListOf(const QList<PurchaseTexts>& purchases) {
+PurchasesSection ListOf(const QList<HoldingRowTexts>& purchases) {
   PurchasesSection section;
-  section.purchases = purchases;
+  section.rows = purchases;
   return section;
 }
 
 void PrintTo(const PurchasesSection& section, std::ostream* out) {
   *out << "{";
-  for (const PurchaseTexts& purchase : section.purchases)
-    *out << "[" << purchase.unit.toStdString() << " | " << purchase.price.toStdString() << " | "
+  for (const HoldingRowTexts& purchase : section.rows)
+    *out << "[" << purchase.quantity.toStdString() << " | " << purchase.price.toStdString() << " | "
          << (purchase.sameDay ? "same day" : "other day") << "] ";
   *out << "next " << section.nextPrice.toStdString() << ", target "
        << section.targetAverage.toStdString() << "}";

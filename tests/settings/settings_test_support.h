@@ -27,7 +27,7 @@
 namespace tallymint {
 
 // A list of purchases without the inputs of how many to buy.
-PurchasesSection ListOf(const QList<PurchaseTexts>& purchases);
+PurchasesSection ListOf(const QList<HoldingRowTexts>& purchases);
 // Test failures show the purchases as their texts.
 void PrintTo(const PurchasesSection& section, std::ostream* out);
 

@@ -34,25 +34,29 @@ enum class Field {
 struct FieldDescription {
   Field field;
   std::string_view name;  // the edit's name and the settings key: "EditBuyUnit"
-  Extended defaultValue;  // shown, in the current separators, where nothing is stored
+  Extended defaultValue;  // shown, in the current separators, where a settings file has no value
+  // Shown where there is no settings file at all. Only the exchange's fees
+  // differ: a fresh window charges what every trade pays, while a file saved
+  // before the fee fields existed keeps its results.
+  Extended firstRunValue;
 };
 
 // In the order in which the fields are loaded and saved. The two fees come
 // last, so a file saved before they existed keeps its keys in their places.
 inline constexpr std::array<FieldDescription, 13> kFieldTable = {{
-    {Field::BuyUnit, "EditBuyUnit", 0},
-    {Field::BuyPrice, "EditBuyPrice", 0},
-    {Field::BuyCom, "EditBuyCom", 0.2L},
-    {Field::BuyTax, "EditBuyTax", 7},
-    {Field::BuyTotal, "EditBuyTotal", 0},
-    {Field::SellUnit, "EditSellUnit", 0},
-    {Field::SellPrice, "EditSellPrice", 0},
-    {Field::SellCom, "EditSellCom", 0.2L},
-    {Field::SellTax, "EditSellTax", 7},
-    {Field::SellTotal, "EditSellTotal", 0},
-    {Field::Profit, "EditProfit", 0},
-    {Field::MinCom, "EditMinCom", 0},
-    {Field::MarketFee, "EditMarketFee", 0},
+    {Field::BuyUnit, "EditBuyUnit", 0, 0},
+    {Field::BuyPrice, "EditBuyPrice", 0, 0},
+    {Field::BuyCom, "EditBuyCom", 0.2L, 0.2L},
+    {Field::BuyTax, "EditBuyTax", 7, 7},
+    {Field::BuyTotal, "EditBuyTotal", 0, 0},
+    {Field::SellUnit, "EditSellUnit", 0, 0},
+    {Field::SellPrice, "EditSellPrice", 0, 0},
+    {Field::SellCom, "EditSellCom", 0.2L, 0.2L},
+    {Field::SellTax, "EditSellTax", 7, 7},
+    {Field::SellTotal, "EditSellTotal", 0, 0},
+    {Field::Profit, "EditProfit", 0, 0},
+    {Field::MinCom, "EditMinCom", 0, 0},
+    {Field::MarketFee, "EditMarketFee", 0, 0.007L},
 }};
 
 inline constexpr std::array<Field, kFieldTable.size()> kAllFields = [] {
@@ -73,22 +77,31 @@ constexpr std::string_view FieldName(Field field) { return Describe(field).name;
 // as the commands write a price, so that they read it back whatever the
 // decimal separator ("0.2", or "0,2" under a decimal comma).
 std::string DefaultText(Field field);
+// The same for a fresh start without any settings file.
+std::string FirstRunText(Field field);
 
-// One purchase of a position as typed.
-struct Purchase {
-  std::string quantity;
-  std::string price;
-  bool sameDayAsPrevious = false;  // ignored for the first purchase
+// What a row of a holding's record is: a purchase, a sale, a cash
+// dividend, rights subscribed, or shares received free (a stock dividend, a
+// split).
+enum class RowKind { Buy, Sell, Dividend, Rights, Free };
+
+// One row of a holding's record as typed, in the order the rows happened.
+struct HoldingRow {
+  std::string quantity;            // shares; a dividend's is not typed
+  std::string price;               // baht per share; a free row has none
+  bool sameDayAsPrevious = false;  // ignored for the first row
+  RowKind kind = RowKind::Buy;
 };
 
 class FieldAccess {
  public:
   virtual ~FieldAccess() = default;
-  // A position bought in several purchases, in the order listed. With two
-  // or more, the buy side is their position: its cost is the buy total, and
-  // EditBuyUnit and EditBuyPrice only show its quantity and average. With
-  // none or one, the buy side is the fields' own.
-  virtual std::span<const Purchase> Purchases() const { return {}; }
+  // The rows of the holding that the buy side shows, in the order listed;
+  // empty where the buy side is the fields' own. The window decides which:
+  // today a list of two purchases or more. For a holding the cost is the buy
+  // total, and EditBuyUnit and EditBuyPrice only show its quantity and
+  // average.
+  virtual std::span<const HoldingRow> HoldingRows() const { return {}; }
   // The whole current text of a field (UTF-8).
   virtual std::string ReadField(Field field) const = 0;
   // Replaces the whole text; a later read returns exactly this text.

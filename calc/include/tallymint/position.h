@@ -28,14 +28,14 @@ struct PurchaseSums {
 // Position does for them. Each sum starts from its first term rather than
 // from 0, so that one purchase keeps the sign of a zero exactly as its buy
 // total does.
-PurchaseSums SumOf(std::span<const Purchase> purchases);
+PurchaseSums SumOf(std::span<const HoldingRow> purchases);
 
 class Position {
  public:
   // Reads each purchase's quantity then price, in the order listed, then
   // EditBuyCom, EditBuyTax, EditMinCom, EditMarketFee. A text that is not a
   // number raises EConvertError naming it; an overflow raises EOverflow.
-  Position(std::span<const Purchase> purchases, const FieldAccess& fields);
+  Position(std::span<const HoldingRow> purchases, const FieldAccess& fields);
 
   Extended Quantity() const { return sums_.quantity; }      // Q: the sum of the quantities
   Extended GrossValue() const { return sums_.grossValue; }  // the sum of quantity x price

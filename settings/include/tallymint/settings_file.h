@@ -67,18 +67,21 @@ inline constexpr qsizetype kLongestFieldText = 2047;
 // so that the commands read it: "0.2" or, under a decimal comma, "0,2".
 QString DefaultFieldText(Field field);
 
-// One purchase of a position as typed in the purchases dialog.
-struct PurchaseTexts {
-  QString unit;
+// One row of a holding's record as typed in the purchases window.
+struct HoldingRowTexts {
+  QString quantity;
   QString price;
-  bool sameDay = false;  // same trading day as the purchase before; ignored for the first
-  friend bool operator==(const PurchaseTexts&, const PurchaseTexts&) = default;
+  bool sameDay = false;  // same trading day as the row before; ignored for the first
+  RowKind kind = RowKind::Buy;
+  friend bool operator==(const HoldingRowTexts&, const HoldingRowTexts&) = default;
 };
-// The section [Purchases]: the list (n >= 2 to be written) and the two inputs of "how many to buy".
+// The section [Purchases]: the holding's rows, the two inputs of "how many
+// to buy" and the tax withheld from cash dividends.
 struct PurchasesSection {
-  QList<PurchaseTexts> purchases;
+  QList<HoldingRowTexts> rows;
   QString nextPrice;      // key NextPrice
   QString targetAverage;  // key TargetAverage
+  QString dividendTax{};  // key DividendTax
   friend bool operator==(const PurchasesSection&, const PurchasesSection&) = default;
 };
 
