@@ -17,14 +17,14 @@ Extended Commission(const FeeSchedule& fees, Extended value) {
 // Commission and exchange fees on a trade value, with VAT on both.
 Extended ChargesOn(const FeeSchedule& fees, Extended value) {
   const Extended beforeVat = Add(Commission(fees, value), Mul(value, fees.exchange));
-  return Mul(beforeVat, fees.vat);
+  return Mul(beforeVat, fees.vatFactor);
 }
 
 // The sale's value on the minimum's line: what is left of the target once
 // the minimum and its VAT are paid, over what the exchange's fees leave.
 Extended MinimumLineValue(const FeeSchedule& fees, Extended target) {
-  const Extended fixedCharge = Mul(fees.minimum, fees.vat);
-  return Div(Add(target, fixedCharge), Sub(1, Mul(fees.exchange, fees.vat)));
+  const Extended fixedCharge = Mul(fees.minimum, fees.vatFactor);
+  return Div(Add(target, fixedCharge), Sub(1, Mul(fees.exchange, fees.vatFactor)));
 }
 
 // A wanted loss smaller than the minimum and its VAT: a sale of some small
@@ -34,8 +34,8 @@ Extended MinimumLineValue(const FeeSchedule& fees, Extended target) {
 // sale cannot reach keeps the rate's line.
 bool IsLossWithinMinimum(const FeeSchedule& fees, Extended target, Extended atRate) {
   if (fees.minimum <= 0 || atRate > 0 || !(target < 0)) return false;
-  const Extended left = Sub(1, Mul(fees.exchange, fees.vat));
-  if (!(left > 0) || !(Add(target, Mul(fees.minimum, fees.vat)) > 0)) return false;
+  const Extended left = Sub(1, Mul(fees.exchange, fees.vatFactor));
+  if (!(left > 0) || !(Add(target, Mul(fees.minimum, fees.vatFactor)) > 0)) return false;
   return Mul(MinimumLineValue(fees, target), fees.commission) < fees.minimum;
 }
 
@@ -44,7 +44,7 @@ bool IsLossWithinMinimum(const FeeSchedule& fees, Extended target, Extended atRa
 // the rate reaches the minimum: the rate's line holds unless its value would
 // pay less than the minimum, and then the minimum's line.
 Extended SaleValueFor(const FeeSchedule& fees, Extended target) {
-  const Extended rateShare = Mul(Add(fees.commission, fees.exchange), fees.vat);
+  const Extended rateShare = Mul(Add(fees.commission, fees.exchange), fees.vatFactor);
   const Extended atRate = Div(target, Sub(1, rateShare));
   const bool belowMinimum =
       fees.minimum > 0 && atRate > 0 && Mul(atRate, fees.commission) < fees.minimum;
@@ -61,7 +61,7 @@ Extended ReadNumber(const FieldAccess& fields, Field field) {
 FeeSchedule ReadRates(const FieldAccess& fields, Field commission, Field vat) {
   FeeSchedule fees;
   fees.commission = Div(ReadNumber(fields, commission), 100);
-  fees.vat = Add(Div(ReadNumber(fields, vat), 100), 1);
+  fees.vatFactor = Add(Div(ReadNumber(fields, vat), 100), 1);
   return fees;
 }
 
@@ -73,7 +73,7 @@ FeeSchedule ReadFees(const FieldAccess& fields, Field commission, Field vat) {
 }
 
 double FeeFactor(const FeeSchedule& fees, bool buying) {
-  const Extended fee = Mul(fees.vat, fees.commission);
+  const Extended fee = Mul(fees.vatFactor, fees.commission);
   return HoldAsDouble(buying ? Add(fee, 1) : Sub(1, fee));
 }
 

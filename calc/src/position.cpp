@@ -148,7 +148,7 @@ double AverageAfter(const Position& position, Extended price, Extended lots) {
 std::optional<Extended> LotsMeetingTarget(const Position& position, Extended price, double target,
                                           double limit) {
   const FeeSchedule& fees = position.BuyFees();
-  const Extended fixedCharge = fees.minimum > 0 ? Mul(fees.minimum, fees.vat) : Extended{0};
+  const Extended fixedCharge = fees.minimum > 0 ? Mul(fees.minimum, fees.vatFactor) : Extended{0};
   const Extended excess = Add(Sub(position.Cost(), Mul(target, position.Quantity())), fixedCharge);
   const Extended shares = Div(excess, Sub(target, limit));
   Extended lots = std::fmax(std::ceil(Div(shares, kBoardLot)), 1);
@@ -186,7 +186,7 @@ TopUp HowManyToBuy(const Position& position, std::string_view price, std::string
   const Extended nextPrice = ParseNumber(price);
   const double wanted = HoldAsDouble(ParseNumber(target));
   const FeeSchedule& fees = position.BuyFees();
-  const Extended rateShare = Mul(Add(fees.commission, fees.exchange), fees.vat);
+  const Extended rateShare = Mul(Add(fees.commission, fees.exchange), fees.vatFactor);
   TopUp answer;
   answer.limit = HoldAsDouble(Mul(nextPrice, Add(1, rateShare)));
   answer.averageAfter = position.AverageCost();

@@ -32,11 +32,11 @@ Fraction BuyTotal(const Schedule& s, const Fraction& value) { return value + Cha
 Fraction SaleTotal(const Schedule& s, const Fraction& value) { return value - ChargesOn(s, value); }
 
 Fraction SaleValueFor(const Schedule& s, const Fraction& target) {
-  const Fraction vat = Fraction(1) + s.vatPercent / 100;
+  const Fraction vatFactor = Fraction(1) + s.vatPercent / 100;
   const Fraction atRate =
-      target / (Fraction(1) - (s.commissionPercent + s.exchangePercent) / 100 * vat);
+      target / (Fraction(1) - (s.commissionPercent + s.exchangePercent) / 100 * vatFactor);
   const Fraction onMinimum =
-      (target + s.minimum * vat) / (Fraction(1) - s.exchangePercent / 100 * vat);
+      (target + s.minimum * vatFactor) / (Fraction(1) - s.exchangePercent / 100 * vatFactor);
   if (s.minimum <= 0) return atRate;
   const bool paysMinimum = onMinimum * s.commissionPercent / 100 < s.minimum;
   if (atRate > 0 && atRate * s.commissionPercent / 100 < s.minimum) return onMinimum;

@@ -402,14 +402,14 @@ TEST_F(CalcTest, WorkedExamplesOfAPosition) {
 long double BuyTotalBySteps(const char* quantity, const char* price, const Rates& r) {
   const long double gross = ParseNumber(price) * ParseNumber(quantity);
   const long double rate = ParseNumber(r.commission) / 100;
-  const long double vat = ParseNumber("7") / 100 + 1;
+  const long double vatFactor = ParseNumber("7") / 100 + 1;
   const long double minimum = ParseNumber(r.minimum);
   const long double exchange = ParseNumber(r.fee) / 100;
   if (!(minimum > 0 || exchange != 0))
-    return static_cast<double>(gross * static_cast<double>(vat * rate + 1));
+    return static_cast<double>(gross * static_cast<double>(vatFactor * rate + 1));
   long double commission = gross * rate;
   if (minimum > 0 && gross > 0 && commission < minimum) commission = minimum;
-  return static_cast<double>(gross + (commission + gross * exchange) * vat);
+  return static_cast<double>(gross + (commission + gross * exchange) * vatFactor);
 }
 
 // With one purchase the position is the trade of today: its cost is the buy

@@ -8,7 +8,7 @@ namespace tallymint {
 
 struct FeeSchedule {
   Extended commission = 0;  // the rate as a fraction: % / 100
-  Extended vat = 1;         // 1 + VAT/100
+  Extended vatFactor = 1;   // 1 + VAT/100: what a charge comes to with its VAT
   Extended minimum = 0;     // baht before VAT per day; none at 0 or below
   Extended exchange = 0;    // the exchange's fees as a fraction of the value
 
