@@ -7,10 +7,10 @@
 #include <mutex>
 #include <vector>
 
-#include "lifetime/failure_display.h"
 #include "lifetime/program_icon.h"
 #include "lifetime/regional_separators.h"
-#include "window/read_only_text.h"
+#include "shared/failure_display.h"
+#include "shared/read_only_text.h"
 
 namespace tallymint {
 

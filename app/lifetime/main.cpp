@@ -3,8 +3,9 @@
 #include "lifetime/application.h"
 #include "lifetime/command_line.h"
 #include "lifetime/display_loss.h"
-#include "lifetime/failure_display.h"
 #include "lifetime/termination.h"
+#include "shared/failure_display.h"
+#include "shared/field_saver.h"
 #include "window/form1.h"
 
 int main(int argc, char** argv) {
@@ -20,12 +21,14 @@ int main(int argc, char** argv) {
     return *refused;
   }
   return tallymint::RunWithLastResort([&application] {
-    TForm1 form;
+    // The saver outlives the window, which records every change with it.
+    tallymint::FieldSaver saver(&TForm1::WriteSettings);
+    TForm1 form(saver, tallymint::ApplicationTitle());
     form.Present();
     // A signal and the loss of the display both end the program without
-    // asking; whichever comes first saves.
-    tallymint::TerminationSignals termination([&form] { return form.SaveForTheEnd(); });
-    tallymint::DisplayLossWatch displayLoss([&form] { form.SaveForTheEnd(); });
+    // asking, reading no widget; whichever comes first saves.
+    tallymint::TerminationSignals termination([&saver] { return saver.SaveOnceForTheEnd(); });
+    tallymint::DisplayLossWatch displayLoss([&saver] { saver.SaveOnceForTheEnd(); });
     return application.exec();
   });
 }

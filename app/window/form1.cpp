@@ -11,8 +11,8 @@
 #include <QSessionManager>
 #include <QShortcut>
 
-#include "lifetime/application.h"
-#include "lifetime/failure_display.h"
+#include "shared/failure_display.h"
+#include "shared/read_only_text.h"
 #include "tallymint/position.h"
 #include "tallymint/settings_file.h"
 #include "tallymint/text.h"
@@ -21,7 +21,6 @@
 #include "window/profit_percent_label.h"
 #include "window/purchase_list.h"
 #include "window/purchases_dialog.h"
-#include "window/read_only_text.h"
 #include "window/readable_colours.h"
 #include "window/tick_panel.h"
 #include "window/whole_character_limit.h"
@@ -167,10 +166,11 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
   TForm1& form_;
 };
 
-TForm1::TForm1(QByteArray executablePath)
+TForm1::TForm1(FieldSaver& saver, QString title, QByteArray executablePath)
     : executablePath_(std::move(executablePath)),
+      title_(std::move(title)),
       fields_(std::make_unique<EditFields>(*this)),
-      saver_(&WriteSettings) {
+      saver_(saver) {
   Form1 = this;
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -458,8 +458,6 @@ void TForm1::AnswerSessionQuestion(QSessionManager& manager) {
   saver_.AnswerSessionQuestion(manager);
 }
 
-// The one way the texts reach the settings file, on whichever thread the
-// saver runs: from the texts it keeps, not from the widgets.
 void TForm1::WriteSettings(const FieldSaver::Texts& texts,
                            const tallymint::PurchasesSection& purchases) {
   tallymint::SettingsFile(SettingsFileName)
@@ -487,7 +485,7 @@ double TForm1::SellNetFactor() const { return tallymint::SellNetFactor(*fields_)
 
 void TForm1::FormCreate(QObject*) {
   // The title comes first: it captions every error box from here on.
-  QGuiApplication::setApplicationDisplayName(tallymint::ApplicationTitle().left(kTitleLimit));
+  QGuiApplication::setApplicationDisplayName(title_.left(kTitleLimit));
   setWindowTitle(QGuiApplication::applicationDisplayName());
   ExeExtension = tallymint::ExecutableExtension(executablePath_);
   SettingsFileName = tallymint::SettingsPathFor(executablePath_, ExeExtension);
@@ -514,8 +512,6 @@ void TForm1::ButtonFindSellPriceClick(QObject*) { tallymint::FindSellPrice(*fiel
 void TForm1::EditBuyUnitChange(QObject*) { SetTextIfDifferent(EditSellUnit, EditBuyUnit->text()); }
 void TForm1::EditBuyComChange(QObject*) { SetTextIfDifferent(EditSellCom, EditBuyCom->text()); }
 void TForm1::EditBuyTaxChange(QObject*) { SetTextIfDifferent(EditSellTax, EditBuyTax->text()); }
-
-int TForm1::SaveForTheEnd() { return saver_.SaveOnceForTheEnd(); }
 
 // The toolkit's greyed text is barely legible against the background of a
 // field that takes no typing; a result out of date is greyed, yet must be

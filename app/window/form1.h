@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-#include "lifetime/field_saver.h"
+#include "shared/field_saver.h"
 #include "tallymint/fields.h"
 #include "tallymint/settings_file.h"
 #include "tallymint/stale_results.h"
@@ -41,23 +41,17 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
  public:
   // Builds the window hidden and runs FormCreate inside its guard. The
-  // settings file lies beside executablePath (the system's bytes); tests
-  // pass a path of their own.
-  explicit TForm1(QByteArray executablePath = tallymint::RunningExecutablePath());
+  // saver keeps the texts that a save writes and outlives the window; the
+  // title captions the window and every error box. The settings file lies
+  // beside executablePath (the system's bytes); tests pass a path of their
+  // own.
+  TForm1(tallymint::FieldSaver& saver, QString title,
+         QByteArray executablePath = tallymint::RunningExecutablePath());
   ~TForm1() override;
 
   // Centres the window on the primary screen, shows and activates it, with
   // the focus in EditBuyUnit and its whole text selected.
   void Present();
-
-  // The save for an end of the program that asks nobody: a termination
-  // signal, or the toolkit's end when the display is gone (reported on
-  // whichever thread found the connection broken, while the GUI thread may
-  // run on). Writes the texts that the saver keeps, reading no widget; no
-  // box, a failure goes to standard error. The first end saves; a later one
-  // saves nothing and gives the first one's exit code, 0 or 1, once that
-  // save is done. Any thread.
-  int SaveForTheEnd();
 
   // The edit that holds a field.
   QLineEdit* FieldEdit(tallymint::Field field) const;
@@ -66,6 +60,12 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // with the window, shown by ButtonPurchases and F8).
   tallymint::PurchaseList& Purchases() const { return *purchases_; }
   tallymint::PurchasesDialog& PurchasesWindow() const { return *purchasesDialog_; }
+
+  // The one way the texts reach the settings file, for the saver, on
+  // whichever thread it runs: from the texts it keeps, not from the widgets,
+  // to the file that FormCreate found.
+  static void WriteSettings(const tallymint::FieldSaver::Texts& texts,
+                            const tallymint::PurchasesSection& purchases);
 
   double BuyCostFactor() const;
   double SellNetFactor() const;
@@ -108,10 +108,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void ShowResultMarks();
   void PaintResults();
   void AnswerSessionQuestion(QSessionManager& manager);
-  static void WriteSettings(const tallymint::FieldSaver::Texts& texts,
-                            const tallymint::PurchasesSection& purchases);
 
   QByteArray executablePath_;
+  QString title_;
   // As the form lays the window out, before any scaling.
   QSize clientSize_;
   std::array<QLineEdit*, tallymint::kAllFields.size()> fieldEdits_{};
@@ -126,5 +125,5 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // While the buy side is written from the purchases: not a change to copy
   // back to them, and the live displays follow once, after every text.
   bool showingPosition_ = false;
-  tallymint::FieldSaver saver_;
+  tallymint::FieldSaver& saver_;
 };

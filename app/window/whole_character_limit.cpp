@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "shared/character_boundary.h"
 #include "tallymint/settings_file.h"
-#include "window/character_boundary.h"
 
 namespace tallymint {
 

@@ -33,7 +33,9 @@ constexpr int kPasted[] = {2047, 1 << 20};
 // A window whose settings file lies in a scratch folder.
 struct Window {
   QTemporaryDir folder;
-  TForm1 form{QFile::encodeName(folder.filePath(QStringLiteral("tallymint")))};
+  tallymint::FieldSaver saver{&TForm1::WriteSettings};
+  TForm1 form{saver, QStringLiteral("Tallymint"),
+              QFile::encodeName(folder.filePath(QStringLiteral("tallymint")))};
   Window() { form.Present(); }
 };
 

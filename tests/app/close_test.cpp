@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <vector>
 
 #include "window_fixture.h"
 
@@ -92,7 +93,7 @@ TEST_F(CloseTest, AnEndSaveShowsNoBoxAndGivesTheExitCode) {
   TForm1& form = Open();
   form.EditProfit->setText(QStringLiteral("77"));
   int exitCode = -1;
-  EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveForTheEnd(); }).empty());
+  EXPECT_TRUE(AnswerBoxes([&] { exitCode = saver_->SaveOnceForTheEnd(); }).empty());
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
 }
@@ -103,7 +104,7 @@ TEST_F(CloseTest, AFailedEndSaveShowsNoBoxAndGivesExitCodeOne) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("tallymint.ini")));
   form.EditProfit->setText(QStringLiteral("78"));  // a text the file does not hold yet
   int exitCode = -1;
-  EXPECT_TRUE(AnswerBoxes([&] { exitCode = form.SaveForTheEnd(); }).empty());
+  EXPECT_TRUE(AnswerBoxes([&] { exitCode = saver_->SaveOnceForTheEnd(); }).empty());
   EXPECT_EQ(exitCode, 1);
   EXPECT_TRUE(form.isVisible());
 }
@@ -116,7 +117,7 @@ TEST_F(CloseTest, TheEndSaveWritesTheTextsAsTheyStandFromAnyThread) {
   QTest::keyClicks(form.EditBuyUnit, QStringLiteral("25"));
   form.EditProfit->setText(QStringLiteral("77"));
   int exitCode = -1;
-  std::unique_ptr<QThread> other(QThread::create([&] { exitCode = form.SaveForTheEnd(); }));
+  std::unique_ptr<QThread> other(QThread::create([&] { exitCode = saver_->SaveOnceForTheEnd(); }));
   other->start();
   ASSERT_TRUE(other->wait());
   EXPECT_EQ(exitCode, 0);
@@ -133,7 +134,7 @@ TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesNothingMore) {
   form.EditProfit->setText(QStringLiteral("77"));
   EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
   ASSERT_TRUE(QFile::remove(SettingsPath()));
-  EXPECT_EQ(form.SaveForTheEnd(), 0);
+  EXPECT_EQ(saver_->SaveOnceForTheEnd(), 0);
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
@@ -142,8 +143,30 @@ TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesATextChangedSince) {
   form.EditProfit->setText(QStringLiteral("77"));
   EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
   form.EditProfit->setText(QStringLiteral("78"));
-  EXPECT_EQ(form.SaveForTheEnd(), 0);
+  EXPECT_EQ(saver_->SaveOnceForTheEnd(), 0);
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("78"));
+}
+
+// A text that changes while a save writes (on another thread, say) is not
+// in the file: the saver is not current after that save, and the next end
+// writes the new text.
+TEST(FieldSaverTest, AChangeDuringASaveIsNotCountedAsSaved) {
+  tallymint::FieldSaver* saverInWrite = nullptr;
+  std::vector<QString> written;
+  tallymint::FieldSaver saver(
+      [&](const tallymint::FieldSaver::Texts& texts, const tallymint::PurchasesSection&) {
+        written.push_back(texts[static_cast<std::size_t>(tallymint::Field::Profit)]);
+        if (written.size() == 1) saverInWrite->FieldChanged(tallymint::Field::Profit, "78");
+      });
+  saverInWrite = &saver;
+  saver.FieldChanged(tallymint::Field::Profit, "77");
+  EXPECT_FALSE(saver.IsCurrent());
+
+  ASSERT_TRUE(saver.Save(tallymint::FieldSaver::Report::StandardError));
+  EXPECT_FALSE(saver.IsCurrent()) << "78 came during the save, which wrote 77";
+  EXPECT_EQ(saver.SaveOnceForTheEnd(), 0);
+  EXPECT_EQ(written, (std::vector<QString>{"77", "78"}));
+  EXPECT_TRUE(saver.IsCurrent());
 }
 
 // A signal and the display's loss may both end the program: the first end
@@ -152,12 +175,12 @@ TEST_F(CloseTest, AnEndAfterASuccessfulCloseWritesATextChangedSince) {
 TEST_F(CloseTest, TheFirstEndSavesAndASecondSavesNothing) {
   TForm1& form = Open();
   form.EditProfit->setText(QStringLiteral("77"));
-  EXPECT_EQ(form.SaveForTheEnd(), 0);
+  EXPECT_EQ(saver_->SaveOnceForTheEnd(), 0);
   EXPECT_EQ(Stored(SettingsPath(), "EditProfit"), QStringLiteral("77"));
 
   ASSERT_TRUE(QFile::remove(SettingsPath()));
   form.EditProfit->setText(QStringLiteral("78"));
-  EXPECT_EQ(form.SaveForTheEnd(), 0);
+  EXPECT_EQ(saver_->SaveOnceForTheEnd(), 0);
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 

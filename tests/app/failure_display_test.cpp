@@ -5,7 +5,7 @@
 #include <new>
 
 #include "lifetime/application.h"
-#include "lifetime/failure_display.h"
+#include "shared/failure_display.h"
 #include "window_fixture.h"
 
 namespace {

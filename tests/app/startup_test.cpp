@@ -41,7 +41,7 @@ TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
   FirstShowRecorder recorder;
   qApp->installEventFilter(&recorder);
 
-  form_ = std::make_unique<TForm1>(QFile::encodeName(ExecutablePath()));
+  Build();
   EXPECT_FALSE(recorder.shown) << "the window showed before FormCreate ended";
   EXPECT_FALSE(form_->isVisible());
   EXPECT_EQ(Form1, form_.get());

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <string>
 
+#include "lifetime/application.h"
+
 std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
                                  const std::function<void()>& whileShown) {
   std::vector<SeenBox> seen;
@@ -131,8 +133,15 @@ void WindowTest::WriteSettings(const QByteArray& text) const {
   file.write(text);
 }
 
+void WindowTest::Build() {
+  form_.reset();
+  saver_ = std::make_unique<tallymint::FieldSaver>(&TForm1::WriteSettings);
+  form_ = std::make_unique<TForm1>(*saver_, tallymint::ApplicationTitle(),
+                                   QFile::encodeName(ExecutablePath()));
+}
+
 TForm1& WindowTest::Open() {
-  form_ = std::make_unique<TForm1>(QFile::encodeName(ExecutablePath()));
+  Build();
   form_->Present();
   EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
   return *form_;
@@ -147,7 +156,9 @@ void WindowTest::EnterOrdinaryTrade() {
 
 int RunBreakEvenChild() {
   QTemporaryDir folder;
-  TForm1 form(QFile::encodeName(folder.filePath(QStringLiteral("tallymint"))));
+  tallymint::FieldSaver saver(&TForm1::WriteSettings);
+  TForm1 form(saver, tallymint::ApplicationTitle(),
+              QFile::encodeName(folder.filePath(QStringLiteral("tallymint"))));
   form.Present();
   form.EditBuyUnit->setText(QStringLiteral("1000"));
   form.EditBuyPrice->setText(QStringLiteral("10,00"));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "print_qstring.h"
+#include "shared/field_saver.h"
 #include "window/form1.h"
 
 class QLineEdit;
@@ -75,12 +76,17 @@ class WindowTest : public ::testing::Test {
   QString SettingsPath() const { return folder_.filePath(QStringLiteral("tallymint.ini")); }
   // The settings file as it stands before the window is built.
   void WriteSettings(const QByteArray& text) const;
-  // Builds the window and shows it as the program does.
+  // Builds the window, with a saver of its own, and shows it as the program
+  // does.
   TForm1& Open();
+  // Builds the window as the program does, hidden.
+  void Build();
   // The ordinary trade: 1000 shares at 10.00 baht, commission 0.2 %, VAT 7 %.
   void EnterOrdinaryTrade();
 
   QTemporaryDir folder_;
+  // As the program has it: the saver outlives the window.
+  std::unique_ptr<tallymint::FieldSaver> saver_;
   std::unique_ptr<TForm1> form_;
 };
 

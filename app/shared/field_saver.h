@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -54,8 +55,9 @@ class FieldSaver {
   // save to finish. A call from within that save returns at once.
   int SaveOnceForTheEnd();
 
-  // Whether the file holds the texts as they stand.
-  bool IsCurrent() const { return current_.load(); }
+  // Whether the file holds the texts as they stand: no change came since
+  // the texts of the last good save were taken, not even during it.
+  bool IsCurrent() const { return savedChange_.load() == changes_.load(); }
 
  private:
   bool SaveAndTell(const std::function<Report()>& howToTell);
@@ -65,7 +67,11 @@ class FieldSaver {
   mutable std::mutex textsMutex_;
   Texts texts_;
   PurchasesSection purchases_;
-  std::atomic<bool> current_ = false;
+  // Changes are counted as they are kept; a save records the count of the
+  // texts it took, so a change made while it writes stays unsaved. The file
+  // holds nothing yet: the first count is 1.
+  std::atomic<std::uint64_t> changes_ = 1;
+  std::atomic<std::uint64_t> savedChange_ = 0;
   // Recursive: a save that the end's save itself set off on the same thread
   // finds it started and returns.
   std::recursive_mutex endMutex_;

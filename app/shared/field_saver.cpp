@@ -1,9 +1,9 @@
-#include "lifetime/field_saver.h"
+#include "shared/field_saver.h"
 
 #include <QSessionManager>
 #include <cstdlib>
 
-#include "lifetime/failure_display.h"
+#include "shared/failure_display.h"
 
 namespace tallymint {
 
@@ -11,16 +11,16 @@ void FieldSaver::FieldChanged(Field field, const QString& text) {
   {
     const std::lock_guard lock(textsMutex_);
     texts_[static_cast<std::size_t>(field)] = text;
+    ++changes_;
   }
-  current_ = false;
 }
 
 void FieldSaver::PurchasesChanged(const PurchasesSection& purchases) {
   {
     const std::lock_guard lock(textsMutex_);
     purchases_ = purchases;  // shared, not copied: the lists are Qt's
+    ++changes_;
   }
-  current_ = false;
 }
 
 bool FieldSaver::Save(Report report) {
@@ -40,6 +40,7 @@ bool FieldSaver::AnswerSessionQuestion(QSessionManager& manager) {
 // The one path of every save: write, and on a failure tell about it the way
 // the moment allows.
 bool FieldSaver::SaveAndTell(const std::function<Report()>& howToTell) {
+  std::uint64_t taken = 0;
   try {
     PurchasesSection purchases;
     Texts texts;
@@ -47,6 +48,7 @@ bool FieldSaver::SaveAndTell(const std::function<Report()>& howToTell) {
       const std::lock_guard lock(textsMutex_);
       texts = texts_;
       purchases = purchases_;
+      taken = changes_;
     }
     write_(texts, purchases);
   } catch (...) {
@@ -58,7 +60,11 @@ bool FieldSaver::SaveAndTell(const std::function<Report()>& howToTell) {
     }
     return false;
   }
-  current_ = true;
+  // Two saves on two threads may end in either order: the file holds the
+  // later texts.
+  std::uint64_t saved = savedChange_.load();
+  while (saved < taken && !savedChange_.compare_exchange_weak(saved, taken)) {
+  }
   return true;
 }
 

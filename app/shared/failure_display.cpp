@@ -1,4 +1,4 @@
-#include "lifetime/failure_display.h"
+#include "shared/failure_display.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -15,7 +15,7 @@
 #include <new>
 #include <typeinfo>
 
-#include "window/character_boundary.h"
+#include "shared/character_boundary.h"
 
 namespace tallymint {
 namespace {

@@ -1,4 +1,4 @@
-#include "window/read_only_text.h"
+#include "shared/read_only_text.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>

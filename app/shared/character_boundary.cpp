@@ -1,4 +1,4 @@
-#include "window/character_boundary.h"
+#include "shared/character_boundary.h"
 
 #include <QTextBoundaryFinder>
 
