@@ -18,6 +18,7 @@
 #include "tallymint/text.h"
 #include "tallymint/trade.h"
 #include "window/command_keys.h"
+#include "window/figure_label.h"
 #include "window/profit_percent_label.h"
 #include "window/purchase_list.h"
 #include "window/purchases_dialog.h"
@@ -84,9 +85,11 @@ QString ToolTipOf(Field field, bool stale) {
 
 // A result's colours: a total has the background of a field that takes no
 // typing, as it had when it was a disabled edit; a result out of date has
-// greyed text, still readable on its background. Set whole each time, so
-// that what is not set follows the window's palette.
-QPalette ResultColours(const QPalette& window, const QLineEdit& edit, bool stale) {
+// greyed text, still readable on its background; else a gain or a loss is
+// green or red. Set whole each time, so that what is not set follows the
+// window's palette.
+QPalette ResultColours(const QPalette& window, const QLineEdit& edit, bool stale,
+                       tallymint::FigureSign sign = tallymint::FigureSign::None) {
   QPalette colours;
   const QColor background =
       window.color(edit.isReadOnly() ? QPalette::Disabled : QPalette::Active, QPalette::Base);
@@ -94,6 +97,10 @@ QPalette ResultColours(const QPalette& window, const QLineEdit& edit, bool stale
     if (edit.isReadOnly()) colours.setColor(group, QPalette::Base, background);
     if (stale) {
       colours.setColor(group, QPalette::Text, tallymint::ReadableGreyedText(window, background));
+    } else if (sign != tallymint::FigureSign::None) {
+      colours.setColor(
+          group, QPalette::Text,
+          tallymint::ReadableSignColour(sign, background, window.color(group, QPalette::Text)));
     }
   }
   return colours;
@@ -403,6 +410,7 @@ void TForm1::RefreshLiveDisplays(Field field) {
       field == Field::BuyTotal || field == Field::SellTotal || field == Field::Profit;
   if (!result) PanelTicks->Refresh();
   if (field == Field::Profit || field == Field::BuyTotal) LabelProfitPercent->Refresh();
+  if (field == Field::Profit) PaintResult(field);
 }
 
 // Each command has a function key; Return in an input runs the command it is
@@ -438,7 +446,7 @@ void TForm1::ShowResultMarks() {
     const bool stale = staleResults_.IsStale(field);
     const bool marked = edit->toolTip() == kStaleMark;
     if (marked == stale) continue;
-    edit->setPalette(ResultColours(palette(), *edit, stale));
+    PaintResult(field);
     edit->setToolTip(ToolTipOf(field, stale));
     edit->setAccessibleDescription(DescriptionMarked(edit->accessibleDescription(), stale));
   }
@@ -517,10 +525,16 @@ void TForm1::EditBuyTaxChange(QObject*) { SetTextIfDifferent(EditSellTax, EditBu
 // field that takes no typing; a result out of date is greyed, yet must be
 // read. The colours follow the desktop's palette.
 void TForm1::PaintResults() {
-  for (const Field field : tallymint::kAllFields) {
-    QLineEdit* edit = FieldEdit(field);
-    edit->setPalette(ResultColours(palette(), *edit, staleResults_.IsStale(field)));
-  }
+  for (const Field field : tallymint::kAllFields) PaintResult(field);
+}
+
+// The profit reads as a gain or a loss by its colour too, typed or worked
+// out; a mark of a result out of date greys it all the same.
+void TForm1::PaintResult(Field field) {
+  QLineEdit* edit = FieldEdit(field);
+  const tallymint::FigureSign sign =
+      field == Field::Profit ? tallymint::SignOfFigure(edit->text()) : tallymint::FigureSign::None;
+  edit->setPalette(ResultColours(palette(), *edit, staleResults_.IsStale(field), sign));
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -555,6 +569,17 @@ void TForm1::Present() {
   show();
   raise();
   activateWindow();
-  EditBuyUnit->setFocus(Qt::OtherFocusReason);
-  EditBuyUnit->selectAll();
+  FocusFirstInput();
+}
+
+// The first field in the tab order that takes typing: the buy quantity,
+// unless the buy side shows a position of several purchases.
+void TForm1::FocusFirstInput() {
+  for (const Field field : tallymint::kAllFields) {
+    QLineEdit* edit = FieldEdit(field);
+    if (edit->isReadOnly() || !edit->isEnabled()) continue;
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return;
+  }
 }

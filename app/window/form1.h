@@ -50,7 +50,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   ~TForm1() override;
 
   // Centres the window on the primary screen, shows and activates it, with
-  // the focus in EditBuyUnit and its whole text selected.
+  // the focus in the first field that takes typing (EditBuyUnit, unless the
+  // buy side shows a position) and its whole text selected.
   void Present();
 
   // The edit that holds a field.
@@ -107,6 +108,8 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // Marks the results that are out of date, for the eye and a screen reader.
   void ShowResultMarks();
   void PaintResults();
+  void PaintResult(tallymint::Field field);
+  void FocusFirstInput();
   void AnswerSessionQuestion(QSessionManager& manager);
 
   QByteArray executablePath_;

@@ -6,7 +6,7 @@
 
 namespace tallymint {
 
-ProfitPercentLabel::ProfitPercentLabel(QWidget* parent) : QLabel(parent) {
+ProfitPercentLabel::ProfitPercentLabel(QWidget* parent) : FigureLabel(parent) {
   setObjectName(QStringLiteral("LabelProfitPercent"));
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
@@ -26,13 +26,13 @@ void ProfitPercentLabel::Refresh() {
   const std::string percent =
       ProfitPercentText(fields_->ReadField(Field::Profit), fields_->ReadField(Field::BuyTotal));
   const QString shown = QString::fromStdString(percent);
-  setText(shown);
+  SetFigure(shown);
   setAccessibleDescription(shown);
 }
 
 void ProfitPercentLabel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) Refresh();
-  QLabel::changeEvent(event);
+  FigureLabel::changeEvent(event);
 }
 
 }  // namespace tallymint

@@ -1,15 +1,15 @@
 // The profit as a percentage of the buy total, beside the profit: worked out
-// from the two figures on show, so it always agrees with them. It reads the
-// fields and never writes them, takes no focus and shows no box.
+// from the two figures on show, so it always agrees with them, a loss in red
+// and a gain in green. It reads the fields and never writes them, takes no
+// focus and shows no box.
 #pragma once
 
-#include <QLabel>
-
 #include "tallymint/fields.h"
+#include "window/figure_label.h"
 
 namespace tallymint {
 
-class ProfitPercentLabel : public QLabel {
+class ProfitPercentLabel : public FigureLabel {
   Q_OBJECT
 
  public:

@@ -21,6 +21,14 @@ QColor Mixed(const QColor& from, const QColor& to, double share) {
                           channel(from.blueF(), to.blueF()));
 }
 
+// The hues of a loss and a gain at their most vivid, before any shading.
+const QColor kLossHue(0xe0, 0x1b, 0x24);
+const QColor kGainHue(0x26, 0xa2, 0x69);
+
+// Below this relative luminance a background counts as dark: text on it is
+// lightened rather than darkened.
+constexpr double kDarkBackground = 0.18;
+
 }  // namespace
 
 double ContrastRatio(const QColor& a, const QColor& b) {
@@ -40,6 +48,23 @@ QColor ReadableGreyedText(const QPalette& palette, const QColor& background) {
     if (ContrastRatio(candidate, background) >= kReadableContrast) return candidate;
   }
   return ordinary;
+}
+
+QColor ReadableSignColour(FigureSign sign, const QColor& background, const QColor& ordinaryText) {
+  if (sign == FigureSign::None) return ordinaryText;
+  const QColor hue = sign == FigureSign::Loss ? kLossHue : kGainHue;
+  const bool darkBackground = RelativeLuminance(background) < kDarkBackground;
+  // In small steps of lightness away from the background, the hue and its
+  // saturation kept, so the colour stays as vivid as readability allows.
+  const float start = hue.lightnessF();
+  const float end = darkBackground ? 1.0f : 0.0f;
+  constexpr int kSteps = 64;
+  for (int step = 0; step <= kSteps; ++step) {
+    const float lightness = start + (end - start) * static_cast<float>(step) / kSteps;
+    const QColor candidate = QColor::fromHslF(hue.hslHueF(), hue.hslSaturationF(), lightness);
+    if (ContrastRatio(candidate, background) >= kReadableContrast) return candidate;
+  }
+  return ordinaryText;
 }
 
 }  // namespace tallymint

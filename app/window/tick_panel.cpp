@@ -1,13 +1,10 @@
 #include "window/tick_panel.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QGridLayout>
-#include <QPainter>
-#include <QStyle>
-#include <algorithm>
 
-#include "tallymint/figure_text.h"
+#include "tallymint/failure.h"
+#include "tallymint/text.h"
 #include "tallymint/ticks.h"
 
 namespace tallymint {
@@ -22,71 +19,25 @@ const QString kCaption = QStringLiteral("ช่วงราคา");
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-// A figure is drawn no smaller than this share of the label's font, in
-// steps of kShrinkStep; below that it would be hard to read.
-constexpr qreal kSmallestShrink = 0.7;
-constexpr qreal kShrinkStep = 0.05;
+// The heading above the ladder: a price on the tick is the first rung
+// itself; for one off it the rungs are the exchange's nearest prices, which
+// is no fault of the price typed.
+const QString kOnTick = QStringLiteral("ราคาขายตรงช่วงราคา");
+const QString kNearestTicks = QStringLiteral("ราคาใกล้สุดที่ตลาดรับ");
+// Without a price there is nothing to lay the ladder from: a fresh window
+// holds 0, and a cleared field nothing. What to do is to give it one.
+const QString kNoSellPrice = QStringLiteral("ใส่ราคาขาย หรือกด F5");
+const QString kUnusableSellPrice = QStringLiteral("ราคาขายใช้ไม่ได้");
 
-QFont Scaled(QFont font, qreal factor) {
-  if (font.pointSizeF() > 0) {
-    font.setPointSizeF(font.pointSizeF() * factor);
-  } else {
-    font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+bool IsEmptyOrZero(const std::string& price) {
+  try {
+    return ParseNumber(price) == 0;
+  } catch (const Failure&) {
+    return QString::fromStdString(price).trimmed().isEmpty();
   }
-  return font;
 }
 
 }  // namespace
-
-FigureLabel::Shown FigureLabel::ShownFigure() const {
-  const qreal room = contentsRect().width();
-  const QString figure = text();
-  QFont shrunk = font();
-  for (qreal factor = 1.0; factor >= kSmallestShrink - 1e-9; factor -= kShrinkStep) {
-    shrunk = Scaled(font(), factor);
-    if (QFontMetricsF(shrunk).horizontalAdvance(figure) <= room) return {figure, shrunk};
-  }
-  const QFontMetricsF metrics(shrunk);
-  for (int digits = kMostExponentDigits; digits >= 1; --digits) {
-    const QString exponent = FromUtf8(ExponentForm(figure.toStdString(), digits));
-    if (exponent.isEmpty()) break;
-    if (metrics.horizontalAdvance(exponent) <= room) return {exponent, shrunk};
-  }
-  return {metrics.elidedText(figure, Qt::ElideRight, room), shrunk};
-}
-
-QSize FigureLabel::minimumSizeHint() const {
-  return {QFontMetrics(font()).horizontalAdvance(QStringLiteral("-1…")),
-          QLabel::minimumSizeHint().height()};
-}
-
-void FigureLabel::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  const Shown shown = ShownFigure();
-  painter.setFont(shown.font);
-  style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(),
-                        isEnabled(), shown.text, foregroundRole());
-}
-
-void FigureLabel::resizeEvent(QResizeEvent* event) {
-  QLabel::resizeEvent(event);
-  UpdateToolTip();
-}
-
-void FigureLabel::changeEvent(QEvent* event) {
-  QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange) UpdateToolTip();
-}
-
-void FigureLabel::SetFigure(const QString& figure) {
-  setText(figure);
-  UpdateToolTip();
-}
-
-void FigureLabel::UpdateToolTip() {
-  const QString shown = ShownFigure().text;
-  setToolTip(shown == text() ? QString() : text());
-}
 
 TickPanel::TickPanel(QWidget* parent) : QGroupBox(kCaption, parent) {
   setObjectName(QStringLiteral("TickPanel"));
@@ -135,18 +86,18 @@ void TickPanel::Refresh() {
   const std::optional<SellPriceTicks> ticks = TicksOfSellPrice(*fields_);
   if (ticks) {
     setTitle(QStringLiteral("%1 ช่วงละ %2 บาท").arg(kCaption, FromUtf8(ticks->step)));
-    sellPrice_->setText(ticks->onTick ? QStringLiteral("ราคาขายตรงช่วงราคา")
-                                      : QStringLiteral("ราคาขายไม่ตรงช่วงราคา"));
+    sellPrice_->setText(ticks->onTick ? kOnTick : kNearestTicks);
   } else {
     setTitle(QStringLiteral("%1 ช่วงละ %2").arg(kCaption, kDash));
-    sellPrice_->setText(QStringLiteral("ราคาขายใช้ไม่ได้"));
+    sellPrice_->setText(IsEmptyOrZero(fields_->ReadField(Field::SellPrice)) ? kNoSellPrice
+                                                                            : kUnusableSellPrice);
   }
   for (std::size_t rung = 0; rung < rungPrices_.size(); ++rung) {
     const TradablePrice* price = ticks ? &ticks->ladder[rung] : nullptr;
     const bool priced = price != nullptr && !price->price.empty();
     rungPrices_[rung]->setText(priced ? FromUtf8(price->price) : kDash);
-    rungProfits_[rung]->SetFigure(priced && !price->profit.empty() ? FromUtf8(price->profit)
-                                                                   : kDash);
+    rungProfits_[rung]->SetFigure(
+        priced && !price->profit.empty() ? GroupedFigure(FromUtf8(price->profit)) : kDash);
   }
   // A position's average is no price anyone placed: the purchases dialog
   // marks each purchase's own price instead.

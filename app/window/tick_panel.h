@@ -1,53 +1,20 @@
 // The panel beside the sell side that shows the exchange's tick table at the
-// typed sell price: the step of its band (in the caption), whether the price can be placed as
-// it stands, the lowest price at or above it that can and the next two, each
-// with the profit there, and a warning when the buy price is off the table.
-// It reads the fields and never writes them, takes no focus and shows no box.
+// typed sell price: the step of its band (in the caption), whether the price
+// can be placed as it stands, the lowest price at or above it that can and
+// the next two, each with the profit there, grouped like the totals, and a
+// warning when the buy price is off the table. Without a sell price it says
+// how to get one. It reads the fields and never writes them, takes no focus
+// and shows no box.
 #pragma once
 
-#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <array>
 
 #include "tallymint/fields.h"
+#include "window/figure_label.h"
 
 namespace tallymint {
-
-// A figure in a column too narrow for the largest ones: shown whole where it
-// fits, else in a smaller font, else in exponent form ("-1.53e17"), rounded
-// to as many digits as fit, so that its sign and magnitude stay plain; only
-// a text that is no plain decimal is cut on the right with an ellipsis.
-// A label that merely clipped it once dropped the minus sign of a loss.
-// Its text, which a screen reader reads, stays whole, and so does the tool
-// tip of a figure shortened.
-class FigureLabel : public QLabel {
-  Q_OBJECT
-
- public:
-  using QLabel::QLabel;
-
-  // Sets the text, and the tool tip that goes with it.
-  void SetFigure(const QString& figure);
-
-  struct Shown {
-    QString text;
-    QFont font;
-  };
-  // How the figure is drawn at the label's present width.
-  Shown ShownFigure() const;
-
-  // The figure adapts to any width.
-  QSize minimumSizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
- private:
-  void UpdateToolTip();
-};
 
 class TickPanel : public QGroupBox {
   Q_OBJECT

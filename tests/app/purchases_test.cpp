@@ -329,7 +329,7 @@ TEST_F(PurchasesTest, ExampleOneInTheDialogAndInTheMainWindow) {
       << form.EditSellPrice->text().toStdString();
   EXPECT_EQ(form.EditProfit->text(), QStringLiteral("0.00"));
   EXPECT_EQ(form.PanelTicks->RungPrice(0)->text(), QStringLiteral("22.50"));
-  EXPECT_EQ(form.PanelTicks->RungProfit(0)->text(), QStringLiteral("1370.27"));
+  EXPECT_EQ(form.PanelTicks->RungProfit(0)->text(), QStringLiteral("1,370.27"));
   EXPECT_TRUE(Marked().isEmpty()) << Marked().join(u' ').toStdString();
 
   // The profit at a typed price, on the same cost.

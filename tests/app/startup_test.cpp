@@ -1,6 +1,6 @@
 // Start-up: the window is built hidden, FormCreate sets the title and loads
 // the fields, and only then is the window shown, centred, focus in the
-// first edit.
+// first field that takes typing.
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -67,12 +67,33 @@ TEST_F(StartupTest, WithoutSettingsFileFieldsGetTheirDefaultsAndNoFileIsCreated)
   EXPECT_FALSE(QFile::exists(SettingsPath()));
 }
 
-TEST_F(StartupTest, FocusIsInFirstEditWithItsWholeTextSelected) {
-  WriteSettings("[Data]\nEditBuyUnit=2500\n");
-  TForm1& form = Open();
-  EXPECT_EQ(QApplication::activeWindow(), &form);
-  EXPECT_EQ(QApplication::focusWidget(), form.EditBuyUnit);
-  EXPECT_EQ(form.EditBuyUnit->selectedText(), QStringLiteral("2500"));
+// The focus lies in the first field that takes typing, its whole text
+// selected: the buy quantity, or, where the buy side shows a holding of
+// several purchases and takes no typing, the buy commission after it.
+TEST_F(StartupTest, FocusIsInTheFirstFieldThatTakesTypingWithItsWholeTextSelected) {
+  struct Case {
+    const char* settings;
+    const char* focused;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {"[Data]\nEditBuyUnit=2500\n", "EditBuyUnit", "2500"},
+      {"[Data]\nEditBuyUnit=300\nEditBuyCom=0.15\n"
+       "[Purchases]\nUnit1=100\nPrice1=10\nUnit2=200\nPrice2=9\nSameDay2=0\n",
+       "EditBuyCom", "0.15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focused);
+    WriteSettings(c.settings);
+    TForm1& form = Open();
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.focused));
+    const auto* edit = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->selectedText(), QLatin1String(c.selected));
+  }
 }
 
 TEST_F(StartupTest, WindowIsCentredOnThePrimaryScreen) {

@@ -32,16 +32,22 @@ class TickPanelTest : public WindowTest {
     }
     return rungs;
   }
-  // Typed key by key, as the user does, over the whole old text.
+  // Typed key by key, as the user does, over the whole old text, which an
+  // empty text deletes.
   void Type(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->selectAll();
+    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
   }
 };
 
-const QString kOffTick = QStringLiteral("ราคาขายไม่ตรงช่วงราคา");
+// Off the tick, the ladder's heading says what its rungs are: the nearest
+// prices the exchange takes, no fault of the price.
+const QString kOffTick = QStringLiteral("ราคาใกล้สุดที่ตลาดรับ");
 const QString kOnTick = QStringLiteral("ราคาขายตรงช่วงราคา");
+const QString kNoSellPrice = QStringLiteral("ใส่ราคาขาย หรือกด F5");
+const QString kUnusable = QStringLiteral("ราคาขายใช้ไม่ได้");
 const QString kBuyOffTick = QStringLiteral("ราคาซื้อไม่ตรงช่วงราคา");
 
 TEST_F(TickPanelTest, LiesInTheFreeRightColumnClearOfEveryControlWithItsLinesWhole) {
@@ -59,20 +65,25 @@ TEST_F(TickPanelTest, LiesInTheFreeRightColumnClearOfEveryControlWithItsLinesWho
     EXPECT_FALSE(place.intersects(controlPlace)) << control->objectName().toStdString();
   }
   // Whole with long texts: prices of five digits and a loss of eight, with
-  // every line shown.
+  // every line shown. The loss, grouped, may take a smaller font to be
+  // whole.
   EnterOrdinaryTrade();
   form.EditBuyUnit->setText(QStringLiteral("10000"));
   form.EditBuyPrice->setText(QStringLiteral("15001"));  // off the tick: the warning shows
   form.EditSellPrice->setText(QStringLiteral("9999.1"));
   QCoreApplication::processEvents();  // the panel's layout follows its texts
-  ASSERT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("-50545021.40"));
+  ASSERT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("-50,545,021.40"));
   const QFontMetrics captionMetrics(Panel().font());
   EXPECT_GE(Panel().contentsRect().width(), captionMetrics.horizontalAdvance(Panel().title()));
   for (const QLabel* line : Panel().findChildren<QLabel*>()) {
     SCOPED_TRACE(line->text().toStdString());
     ASSERT_TRUE(line->isVisible());
     const QFontMetrics metrics(line->font());
-    EXPECT_GE(line->width(), metrics.horizontalAdvance(line->text()));
+    if (const auto* figure = qobject_cast<const tallymint::FigureLabel*>(line)) {
+      EXPECT_EQ(figure->ShownFigure().text, line->text());
+    } else {
+      EXPECT_GE(line->width(), metrics.horizontalAdvance(line->text()));
+    }
     EXPECT_GE(line->height(), metrics.boundingRect(line->text()).height());
     EXPECT_TRUE(Panel().contentsRect().contains(line->geometry()));
   }
@@ -131,7 +142,7 @@ TEST_F(TickPanelTest, AFigureTooWideIsShownWholeOrPlainlyShortenedWithItsSign) {
           ASSERT_GT(e, 0);
           const qsizetype digits = shown.text.first(e).count(QRegularExpression("[0-9]"));
           const int exponent = shown.text.sliced(e + 1).toInt();
-          EXPECT_NEAR(shown.text.toDouble(), figure.toDouble(),
+          EXPECT_NEAR(shown.text.toDouble(), QString(figure).remove(u',').toDouble(),
                       0.5 * std::pow(10.0, exponent - digits + 1) * (1 + 1e-12));
           EXPECT_EQ(label->toolTip(), figure);
         }
@@ -158,12 +169,12 @@ TEST_F(TickPanelTest, TheUserGuideExplainsEveryLineThePanelCanShow) {
     }
   };
   form.EditBuyPrice->setText(QStringLiteral("10.03"));  // off the tick
-  for (const char* sellPrice : {"10.00", "10.05", "abc"}) {
+  for (const char* sellPrice : {"10.00", "10.05", "abc", "", "0"}) {
     form.EditSellPrice->setText(QString::fromLatin1(sellPrice));
     collect();
   }
   lines.removeDuplicates();
-  ASSERT_EQ(lines.size(), 8) << lines.join(u'|').toStdString();
+  ASSERT_EQ(lines.size(), 9) << lines.join(u'|').toStdString();
   QFile guide(QStringLiteral(TALLYMINT_USER_GUIDE));
   ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(guide.readAll());
@@ -189,7 +200,8 @@ TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
 
   Type(form.EditSellPrice, QStringLiteral("24.95"));
   EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0.10 บาท"));
-  EXPECT_EQ(Ladder(), QStringList({"25.00 14925.10", "25.25 15174.57", "25.50 15424.03"}));
+  EXPECT_EQ(Ladder(), QStringList({"25.00 14,925.10", "25.25 15,174.57", "25.50 15,424.03"}))
+      << "grouped as the totals are";
   QTest::keyClick(form.EditSellPrice, Qt::Key_Backspace);  // "24.9" is on the tick
   EXPECT_EQ(Panel().SellPriceLine()->text(), kOnTick);
   EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("24.90"));
@@ -197,7 +209,8 @@ TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
   // The profit command writes no input: the ladder stays and agrees with it.
   Type(form.EditSellPrice, QStringLiteral("25.25"));
   Click(form.ButtonFindProfit);
-  EXPECT_EQ(Panel().RungProfit(0)->text(), form.EditProfit->text());
+  EXPECT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("15,174.57"));
+  EXPECT_EQ(form.EditProfit->text(), QStringLiteral("15174.57")) << "the ladder agrees with it";
   EXPECT_EQ(Panel().SellPriceLine()->text(), kOnTick);
 
   Type(form.EditProfit, QStringLiteral("500"));
@@ -216,17 +229,28 @@ TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
   EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("10.60"));
 }
 
+// Without a sell price, as in a fresh window, the panel says how to get
+// one; a price it cannot serve it calls unusable.
 TEST_F(TickPanelTest, ShowsDashesForASellPriceThatIsNoPriceAndNeverABox) {
   TForm1& form = Open();
+  EXPECT_EQ(Panel().SellPriceLine()->text(), kNoSellPrice) << "a fresh window";
   EnterOrdinaryTrade();
   const QStringList dashes = {"– –", "– –", "– –"};
-  for (const char* text : {"abc", "", "0", "-5", "1e9"}) {
-    SCOPED_TRACE(text);
+  struct Case {
+    const char* sellPrice;
+    const QString& line;
+  };
+  const Case cases[] = {{"abc", kUnusable},  {"", kNoSellPrice},     {" ", kNoSellPrice},
+                        {"0", kNoSellPrice}, {"0.00", kNoSellPrice}, {"-5", kUnusable},
+                        {"1e9", kUnusable}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sellPrice);
     const std::vector<SeenBox> boxes =
-        AnswerBoxes([&] { Type(form.EditSellPrice, QString::fromUtf8(text)); });
+        AnswerBoxes([&] { Type(form.EditSellPrice, QString::fromUtf8(c.sellPrice)); });
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Ladder(), dashes);
     EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ –"));
+    EXPECT_EQ(Panel().SellPriceLine()->text(), c.line);
   }
 }
 
@@ -242,7 +266,7 @@ TEST_F(TickPanelTest, FollowsAChangeOfSeparators) {
   form.EditBuyCom->setText(QStringLiteral("0,2"));
   Type(form.EditSellPrice, QStringLiteral("24,95"));
   EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0,10 บาท"));
-  EXPECT_EQ(Ladder(), QStringList({"25,00 14925,10", "25,25 15174,57", "25,50 15424,03"}));
+  EXPECT_EQ(Ladder(), QStringList({"25,00 14.925,10", "25,25 15.174,57", "25,50 15.424,03"}));
 
   QEvent change(QEvent::LocaleChange);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
