@@ -284,7 +284,11 @@ void TForm1::AttachHandlers() {
 //      whose own change runs through here before this one goes on;
 //   2. the saver's record, which a save that reads no widget writes;
 //   3. the marks of results that no longer match what they came from;
-//   4. the live displays: the tick panel and the percentage.
+// and, unless the change is the buy side showing the purchases (which
+// follow once, after both of its texts):
+//   4. a typed buy quantity or price becomes the only purchase's;
+//   5. the live displays: the tick panel, the percentage and the open
+//      purchases dialog.
 void TForm1::FieldChanged(Field field, const QString& text) {
   Mirror(field);
   saver_.FieldChanged(field, text);
@@ -312,9 +316,8 @@ void TForm1::Mirror(Field field) {
   tallymint::Guarded([&] { (this->*handler)(FieldEdit(field)); });
 }
 
-// Neither raises a failure, so they need no guard. The panel works out
-// profits from every input, the fees included; the percentage from the two
-// figures it compares.
+// The list of purchases lives with the window; the dialog that edits it is
+// a window of its own, and the three commands run from it too.
 void TForm1::AttachPurchases() {
   purchases_ = new tallymint::PurchaseList(this);
   // A window of its own, not the main window's child: the user places the
@@ -446,7 +449,10 @@ void TForm1::ShowResultMarks() {
 
 // Beside the trade: the tradable prices near the sell price, and the profit
 // as a percentage of the buy total. Both only read the fields, and follow
-// them through FieldChanged; the form places them.
+// them through FieldChanged; the form places them. Neither raises a
+// failure, so they need no guard: the panel works out profits from every
+// input, the fees included; the percentage from the two figures it
+// compares.
 void TForm1::AttachLiveDisplays() {
   PanelTicks->SetFields(*fields_);
   LabelProfitPercent->SetFields(*fields_);
