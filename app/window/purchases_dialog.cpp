@@ -19,7 +19,7 @@
 #include "tallymint/failure.h"
 #include "tallymint/position.h"
 #include "tallymint/text.h"
-#include "window/purchase_list.h"
+#include "window/holding_record.h"
 #include "window/whole_character_limit.h"
 
 namespace tallymint {
@@ -36,7 +36,7 @@ QString Sentence(const Failure& failure) { return FromUtf8(failure.Message()) + 
 
 // Why a purchase's text is no number, or empty where every one is: the
 // first such text in the order of the list, each quantity before its price.
-QString PurchaseProblem(const PurchaseList& list) {
+QString PurchaseProblem(const HoldingRecord& list) {
   const QList<HoldingRowTexts>& rows = list.Rows();
   for (int row = 0; row < rows.size(); ++row) {
     for (const auto& [text, what] : {std::pair{rows[row].quantity, QStringLiteral("จำนวน")},
@@ -44,7 +44,7 @@ QString PurchaseProblem(const PurchaseList& list) {
       try {
         ParseNumber(text.toStdString());
       } catch (const Failure&) {
-        const QString ordinal = PurchaseList::Ordinal(row);
+        const QString ordinal = HoldingRecord::Ordinal(row);
         if (text.trimmed().isEmpty()) return QStringLiteral("%1: ยังไม่ได้ใส่%2").arg(ordinal, what);
         return QStringLiteral("%1: %2 “%3” ไม่ใช่ตัวเลข").arg(ordinal, what, text);
       }
@@ -55,7 +55,7 @@ QString PurchaseProblem(const PurchaseList& list) {
 
 // The reason for a failure: the purchase at fault where there is one, else
 // the engine's own message, which names the field's text.
-QString WhyNot(const PurchaseList& list, const Failure& failure) {
+QString WhyNot(const HoldingRecord& list, const Failure& failure) {
   const QString problem = PurchaseProblem(list);
   return problem.isEmpty() ? Sentence(failure) : problem;
 }
@@ -84,7 +84,7 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
       line->setValidator(new WholeCharacterLimit(line));
       const QString column = index.model()->headerData(index.column(), Qt::Horizontal).toString();
       line->setAccessibleName(
-          QStringLiteral("%1 %2").arg(column, PurchaseList::Ordinal(index.row())));
+          QStringLiteral("%1 %2").arg(column, HoldingRecord::Ordinal(index.row())));
       auto* self = const_cast<LiveEditing*>(this);
       connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
     }
@@ -99,7 +99,7 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
   }
 };
 
-PurchasesDialog::PurchasesDialog(PurchaseList& list, const FieldAccess& fields, QWidget* parent)
+PurchasesDialog::PurchasesDialog(HoldingRecord& list, const FieldAccess& fields, QWidget* parent)
     : QDialog(parent), list_(list), fields_(fields) {
   setWindowTitle(QStringLiteral("ซื้อหลายครั้ง"));
   setAccessibleName(windowTitle());
@@ -119,7 +119,7 @@ PurchasesDialog::PurchasesDialog(PurchaseList& list, const FieldAccess& fields, 
   }
   // The window that owns the list refreshes the figures once it has
   // followed the change itself.
-  connect(&list_, &PurchaseList::Changed, this,
+  connect(&list_, &HoldingRecord::Changed, this,
           [this] { remove_->setEnabled(list_.rowCount() > 1); });
   PaintFigures();
   resize(sizeHint().expandedTo(QSize(400, 560)));
@@ -197,15 +197,20 @@ QLineEdit* PurchasesDialog::AddFigure(QFormLayout& form, const QString& name, co
   return figure;
 }
 
-QLineEdit* PurchasesDialog::AddInput(QFormLayout& form, const QString& name, const QString& unit) {
-  QLineEdit* input = AddFigure(form, name, unit);
-  input->setReadOnly(false);
-  input->setValidator(new WholeCharacterLimit(input));
-  connect(input, &QLineEdit::textChanged, this, [this] {
+// An input of the record's, shown as the record holds it; each keystroke
+// goes to the record.
+QLineEdit* PurchasesDialog::AddInput(QFormLayout& form, const QString& name, const QString& unit,
+                                     int input) {
+  QLineEdit* edit = AddFigure(form, name, unit);
+  edit->setReadOnly(false);
+  edit->setValidator(new WholeCharacterLimit(edit));
+  const auto which = static_cast<HoldingRecord::Input>(input);
+  edit->setText(list_.InputText(which));
+  connect(edit, &QLineEdit::textChanged, this, [this, which](const QString& text) {
+    list_.SetInput(which, text);
     if (isVisible()) Refresh();
-    emit InputsChanged();
   });
-  return input;
+  return edit;
 }
 
 QWidget* PurchasesDialog::BuildCostFigures() {
@@ -229,9 +234,11 @@ QWidget* PurchasesDialog::BuildTopUp() {
   auto* group = new QGroupBox(QStringLiteral("ซื้อเพิ่มเพื่อถัวเฉลี่ย"), this);
   group->setAccessibleName(group->title());
   auto* form = new QFormLayout(group);
-  nextPrice_ = AddInput(*form, QStringLiteral("ราคาซื้อเพิ่ม"), QStringLiteral("บาทต่อหุ้น ซื้อในวันใหม่"));
+  nextPrice_ = AddInput(*form, QStringLiteral("ราคาซื้อเพิ่ม"), QStringLiteral("บาทต่อหุ้น ซื้อในวันใหม่"),
+                        static_cast<int>(HoldingRecord::Input::NextPrice));
   targetAverage_ =
-      AddInput(*form, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+      AddInput(*form, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"),
+               static_cast<int>(HoldingRecord::Input::TargetAverage));
   sharesToBuy_ = AddFigure(*form, QStringLiteral("ต้องซื้อเพิ่ม"), QStringLiteral("หุ้น"));
   cashNeeded_ = AddFigure(*form, QStringLiteral("เงินที่ต้องใช้"), QStringLiteral("บาท รวมค่าธรรมเนียม"));
   averageAfter_ =
@@ -243,14 +250,6 @@ QWidget* PurchasesDialog::BuildTopUp() {
   connect(addTopUp_, &QPushButton::clicked, this, &PurchasesDialog::AddTopUpAsPurchase);
   form->addRow(addTopUp_);
   return group;
-}
-
-QString PurchasesDialog::NextPrice() const { return nextPrice_->text(); }
-QString PurchasesDialog::TargetAverage() const { return targetAverage_->text(); }
-
-void PurchasesDialog::SetInputs(const QString& nextPrice, const QString& targetAverage) {
-  nextPrice_->setText(nextPrice);
-  targetAverage_->setText(targetAverage);
 }
 
 void PurchasesDialog::Refresh() {
@@ -360,7 +359,7 @@ void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why)
 
 void PurchasesDialog::AddPurchase() {
   const int row = list_.Append({});
-  const QModelIndex quantity = list_.index(row, PurchaseList::kQuantity);
+  const QModelIndex quantity = list_.index(row, HoldingRecord::kQuantity);
   table_->setCurrentIndex(quantity);
   table_->setFocus(Qt::OtherFocusReason);
   table_->edit(quantity);
@@ -379,7 +378,7 @@ void PurchasesDialog::RemovePurchase() {
 void PurchasesDialog::AddTopUpAsPurchase() {
   if (topUpShares_.isEmpty()) return;
   const int row = list_.Append({topUpShares_, nextPrice_->text(), false});
-  table_->setCurrentIndex(list_.index(row, PurchaseList::kQuantity));
+  table_->setCurrentIndex(list_.index(row, HoldingRecord::kQuantity));
   table_->scrollTo(table_->currentIndex());
 }
 
@@ -423,7 +422,7 @@ void PurchasesDialog::Present(const QWidget& beside) {
   activateWindow();
   table_->setFocus(Qt::OtherFocusReason);
   if (!table_->currentIndex().isValid())
-    table_->setCurrentIndex(list_.index(0, PurchaseList::kQuantity));
+    table_->setCurrentIndex(list_.index(0, HoldingRecord::kQuantity));
 }
 
 }  // namespace tallymint

@@ -1,11 +1,15 @@
-// The purchases of a position as the user typed them: the table that the
-// purchases dialog edits, the texts that the settings file keeps, and the
-// list that the engine reads, kept together so that a keystroke changes one
-// text of each and no list is copied.
+// The record of one share's holding as the user typed it, owned by the main
+// window and watched by every view of it: the table that the purchases
+// dialog edits, the texts that the settings file keeps, the list that the
+// engine reads, and the rule for when the main window's buy side shows the
+// holding. Kept together so that a keystroke changes one text of each and
+// no list is copied. It lives from the start, so that a saved holding shows
+// at once; the dialog is built only when first opened.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <span>
 #include <vector>
 
 #include "tallymint/fields.h"
@@ -13,14 +17,14 @@
 
 namespace tallymint {
 
-class PurchaseList final : public QAbstractTableModel {
+class HoldingRecord final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
   enum Column { kQuantity, kPrice, kSameDay, kColumnCount };
 
   // One purchase with empty texts.
-  explicit PurchaseList(QObject* parent = nullptr);
+  explicit HoldingRecord(QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,12 +46,35 @@ class PurchaseList final : public QAbstractTableModel {
 
   const QList<HoldingRowTexts>& Rows() const { return rows_; }
   const std::vector<HoldingRow>& ForEngine() const { return engine_; }
+
+  // Whether the main window's buy side shows the holding, read-only, rather
+  // than a trade of its own: with two rows or more. With one, that row is
+  // the buy side's own trade.
+  bool ShowsHolding() const { return rows_.size() >= 2; }
+  // The rows the engine takes as the buy side's holding: all of them where
+  // the buy side shows it, else none.
+  std::span<const HoldingRow> HoldingRowsOfBuySide() const;
+
+  // The inputs that go with the rows, as typed: the price and the target of
+  // "how many to buy".
+  enum class Input { NextPrice, TargetAverage };
+  const QString& InputText(Input input) const;
+  void SetInput(Input input, const QString& text);
+
+  // What the settings file keeps: the rows where the buy side shows them,
+  // and the inputs.
+  PurchasesSection Section() const;
+  // The section as loaded; a list of one row is the buy side's own trade,
+  // which [Data] holds.
+  void Load(const PurchasesSection& section);
   // Where the texts of one purchase are described to the user: "ครั้งที่ 2".
   static QString Ordinal(int row);
 
  signals:
   // Any text or day of any purchase, or the list's length, changed.
   void Changed();
+  // One of the inputs changed.
+  void InputsChanged();
 
  private:
   void SetText(int row, int column, const QString& text);
@@ -55,6 +82,8 @@ class PurchaseList final : public QAbstractTableModel {
 
   QList<HoldingRowTexts> rows_;
   std::vector<HoldingRow> engine_;
+  QString nextPrice_;
+  QString targetAverage_;
 };
 
 }  // namespace tallymint

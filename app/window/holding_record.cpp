@@ -1,4 +1,4 @@
-#include "window/purchase_list.h"
+#include "window/holding_record.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,19 +24,19 @@ bool IsOffTick(const QString& price) {
 
 }  // namespace
 
-PurchaseList::PurchaseList(QObject* parent) : QAbstractTableModel(parent) { SetRows({}); }
+HoldingRecord::HoldingRecord(QObject* parent) : QAbstractTableModel(parent) { SetRows({}); }
 
-int PurchaseList::rowCount(const QModelIndex& parent) const {
+int HoldingRecord::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int PurchaseList::columnCount(const QModelIndex& parent) const {
+int HoldingRecord::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : kColumnCount;
 }
 
-QString PurchaseList::Ordinal(int row) { return QStringLiteral("ครั้งที่ %1").arg(row + 1); }
+QString HoldingRecord::Ordinal(int row) { return QStringLiteral("ครั้งที่ %1").arg(row + 1); }
 
-QVariant PurchaseList::data(const QModelIndex& index, int role) const {
+QVariant HoldingRecord::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const HoldingRowTexts& purchase = rows_[index.row()];
   switch (index.column()) {
@@ -64,7 +64,7 @@ QVariant PurchaseList::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-bool PurchaseList::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool HoldingRecord::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid()) return false;
   if (index.column() == kSameDay) {
     if (role != Qt::CheckStateRole || index.row() == 0) return false;
@@ -76,7 +76,7 @@ bool PurchaseList::setData(const QModelIndex& index, const QVariant& value, int 
   return true;
 }
 
-Qt::ItemFlags PurchaseList::flags(const QModelIndex& index) const {
+Qt::ItemFlags HoldingRecord::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   if (index.column() == kSameDay) {
     // The first purchase begins its day: it has nothing to share one with.
@@ -86,7 +86,7 @@ Qt::ItemFlags PurchaseList::flags(const QModelIndex& index) const {
   return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
-QVariant PurchaseList::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant HoldingRecord::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return Ordinal(section);
   switch (section) {
@@ -97,7 +97,37 @@ QVariant PurchaseList::headerData(int section, Qt::Orientation orientation, int 
   }
 }
 
-void PurchaseList::SetRows(QList<HoldingRowTexts> rows) {
+std::span<const HoldingRow> HoldingRecord::HoldingRowsOfBuySide() const {
+  if (!ShowsHolding()) return {};
+  return engine_;
+}
+
+const QString& HoldingRecord::InputText(Input input) const {
+  return input == Input::NextPrice ? nextPrice_ : targetAverage_;
+}
+
+void HoldingRecord::SetInput(Input input, const QString& text) {
+  QString& stored = input == Input::NextPrice ? nextPrice_ : targetAverage_;
+  if (stored == text) return;
+  stored = text;
+  emit InputsChanged();
+}
+
+PurchasesSection HoldingRecord::Section() const {
+  PurchasesSection section;
+  if (ShowsHolding()) section.rows = rows_;
+  section.nextPrice = nextPrice_;
+  section.targetAverage = targetAverage_;
+  return section;
+}
+
+void HoldingRecord::Load(const PurchasesSection& section) {
+  if (section.rows.size() >= 2) SetRows(section.rows);
+  SetInput(Input::NextPrice, section.nextPrice);
+  SetInput(Input::TargetAverage, section.targetAverage);
+}
+
+void HoldingRecord::SetRows(QList<HoldingRowTexts> rows) {
   if (rows.isEmpty()) rows.append(HoldingRowTexts{});
   if (rows == rows_) return;
   beginResetModel();
@@ -109,7 +139,7 @@ void PurchaseList::SetRows(QList<HoldingRowTexts> rows) {
   emit Changed();
 }
 
-int PurchaseList::Append(const HoldingRowTexts& purchase) {
+int HoldingRecord::Append(const HoldingRowTexts& purchase) {
   const int row = static_cast<int>(rows_.size());
   beginInsertRows({}, row, row);
   rows_.append(purchase);
@@ -119,7 +149,7 @@ int PurchaseList::Append(const HoldingRowTexts& purchase) {
   return row;
 }
 
-void PurchaseList::Remove(int row) {
+void HoldingRecord::Remove(int row) {
   if (row < 0 || row >= rows_.size() || rows_.size() == 1) return;
   beginRemoveRows({}, row, row);
   rows_.removeAt(row);
@@ -131,7 +161,7 @@ void PurchaseList::Remove(int row) {
   emit Changed();
 }
 
-void PurchaseList::SetFirst(const QString& quantity, const QString& price) {
+void HoldingRecord::SetFirst(const QString& quantity, const QString& price) {
   const bool same = rows_[0].quantity == quantity && rows_[0].price == price;
   if (same) return;
   rows_[0].quantity = quantity;
@@ -141,7 +171,7 @@ void PurchaseList::SetFirst(const QString& quantity, const QString& price) {
   emit Changed();
 }
 
-void PurchaseList::SetText(int row, int column, const QString& text) {
+void HoldingRecord::SetText(int row, int column, const QString& text) {
   HoldingRowTexts& purchase = rows_[row];
   QString& stored = column == kQuantity ? purchase.quantity : purchase.price;
   if (stored == text) return;
@@ -152,7 +182,7 @@ void PurchaseList::SetText(int row, int column, const QString& text) {
   emit Changed();
 }
 
-void PurchaseList::SetSameDay(int row, bool sameDay) {
+void HoldingRecord::SetSameDay(int row, bool sameDay) {
   if (rows_[row].sameDay == sameDay) return;
   rows_[row].sameDay = sameDay;
   engine_[static_cast<std::size_t>(row)].sameDayAsPrevious = sameDay;
