@@ -1,5 +1,6 @@
 #include "window/purchases_dialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -79,6 +81,7 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
+    if (index.column() == HoldingRecord::kKind) return KindEditor(parent, index);
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       line->setValidator(new WholeCharacterLimit(line));
@@ -93,10 +96,81 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
 
   // Writing back the text just committed would move the caret to the end.
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* kinds = qobject_cast<QComboBox*>(editor)) {
+      kinds->setCurrentIndex(index.data(Qt::EditRole).toInt());
+      return;
+    }
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line != nullptr && line->text() == index.data(Qt::EditRole).toString()) return;
     QStyledItemDelegate::setEditorData(editor, index);
   }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    if (auto* kinds = qobject_cast<QComboBox*>(editor)) {
+      model->setData(index, kinds->currentIndex(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+ private:
+  // The kinds by name; the arrow keys and the first letter choose, and each
+  // choice reaches the record at once, as a keystroke in a cell does.
+  QWidget* KindEditor(QWidget* parent, const QModelIndex& index) const {
+    auto* kinds = new QComboBox(parent);
+    for (const RowKind kind : kRowKinds) kinds->addItem(HoldingRecord::KindName(kind));
+    kinds->setAccessibleName(QStringLiteral("รายการ %1").arg(HoldingRecord::Ordinal(index.row())));
+    auto* self = const_cast<LiveEditing*>(this);
+    connect(kinds, &QComboBox::activated, self, [self, kinds] { emit self->commitData(kinds); });
+    connect(kinds, &QComboBox::currentIndexChanged, self,
+            [self, kinds] { emit self->commitData(kinds); });
+    return kinds;
+  }
+};
+
+// Typing a kind's first letter in the kind column chooses it at once, in
+// Thai or in English (b, s, d, r, f), without opening the list.
+class PurchasesDialog::KindKeys final : public QObject {
+ public:
+  KindKeys(QTableView& table, HoldingRecord& record)
+      : QObject(&table), table_(table), record_(record) {
+    table.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const QModelIndex current = table_.currentIndex();
+    if (!current.isValid() || current.column() != HoldingRecord::kKind) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const std::optional<RowKind> kind = KindOfLetter(key->text());
+    if (!kind) return false;
+    record_.setData(current, static_cast<int>(*kind), Qt::EditRole);
+    return true;
+  }
+
+ private:
+  static std::optional<RowKind> KindOfLetter(const QString& text) {
+    if (text.size() != 1) return std::nullopt;
+    const QChar letter = text[0].toLower();
+    for (const RowKind kind : kRowKinds) {
+      if (HoldingRecord::KindName(kind).front() == letter) return kind;
+    }
+    const std::pair<QChar, RowKind> english[] = {{u'b', RowKind::Buy},
+                                                 {u's', RowKind::Sell},
+                                                 {u'd', RowKind::Dividend},
+                                                 {u'r', RowKind::Rights},
+                                                 {u'f', RowKind::Free}};
+    for (const auto& [first, kind] : english) {
+      if (letter == first) return kind;
+    }
+    return std::nullopt;
+  }
+
+  QTableView& table_;
+  HoldingRecord& record_;
 };
 
 PurchasesDialog::PurchasesDialog(HoldingRecord& list, const FieldAccess& fields, QWidget* parent)
@@ -158,6 +232,11 @@ QWidget* PurchasesDialog::BuildList() {
                           QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
   table_->setTabKeyNavigation(false);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table_->horizontalHeader()->setSectionResizeMode(HoldingRecord::kKind,
+                                                   QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setSectionResizeMode(HoldingRecord::kSameDay,
+                                                   QHeaderView::ResizeToContents);
+  new KindKeys(*table_, list_);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
 
   auto* add = new QPushButton(QStringLiteral("เพิ่มรายการ"), group);
@@ -174,11 +253,18 @@ QWidget* PurchasesDialog::BuildList() {
   auto* erase = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), table_, nullptr, nullptr,
                               Qt::WidgetWithChildrenShortcut);
   connect(erase, &QShortcut::activated, this, &PurchasesDialog::RemovePurchase);
+  // Anywhere in the window but an edit, which undoes its own typing first.
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  connect(undo, &QShortcut::activated, this, &PurchasesDialog::Undo);
+  auto* anew = new QPushButton(QStringLiteral("เริ่มหุ้นตัวใหม่"), group);
+  anew->setToolTip(QStringLiteral("ล้างรายการทั้งหมดเพื่อบันทึกหุ้นตัวอื่น ค่าธรรมเนียมคงเดิม (Ctrl+Z เอาคืน)"));
+  connect(anew, &QPushButton::clicked, this, [this] { list_.StartAnew(); });
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(add);
   buttons->addWidget(remove_);
   buttons->addStretch();
+  buttons->addWidget(anew);
   auto* layout = new QVBoxLayout(group);
   layout->addWidget(table_, 1);
   layout->addLayout(buttons);
@@ -357,12 +443,25 @@ void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why)
   }
 }
 
+void PurchasesDialog::Undo() {
+  list_.UndoStack().undo();
+  const QModelIndex current = table_->currentIndex();
+  if (!current.isValid() || current.row() >= list_.rowCount())
+    table_->setCurrentIndex(list_.index(list_.rowCount() - 1, HoldingRecord::kQuantity));
+}
+
+// A row of the kind of the row above it, as a run of purchases or of
+// dividends is typed.
 void PurchasesDialog::AddPurchase() {
-  const int row = list_.Append({});
-  const QModelIndex quantity = list_.index(row, HoldingRecord::kQuantity);
-  table_->setCurrentIndex(quantity);
+  HoldingRowTexts texts;
+  texts.kind = list_.Rows().back().kind;
+  const int row = list_.Append(texts);
+  // A dividend's first text is its amount a share.
+  QModelIndex first = list_.index(row, HoldingRecord::kQuantity);
+  if (!(list_.flags(first) & Qt::ItemIsEditable)) first = list_.index(row, HoldingRecord::kPrice);
+  table_->setCurrentIndex(first);
   table_->setFocus(Qt::OtherFocusReason);
-  table_->edit(quantity);
+  table_->edit(first);
 }
 
 void PurchasesDialog::RemovePurchase() {

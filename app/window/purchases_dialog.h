@@ -43,6 +43,7 @@ class PurchasesDialog final : public QDialog {
 
  private:
   class LiveEditing;
+  class KindKeys;
 
   QWidget* BuildList();
   QWidget* BuildCostFigures();
@@ -50,6 +51,7 @@ class PurchasesDialog final : public QDialog {
   QLineEdit* AddFigure(QFormLayout& form, const QString& name, const QString& unit);
   QLineEdit* AddInput(QFormLayout& form, const QString& name, const QString& unit, int input);
   void AddPurchase();
+  void Undo();
   void RemovePurchase();
   void AddTopUpAsPurchase();
   void RefreshTopUp(const Position* position, const QString& why);

@@ -654,6 +654,50 @@ TEST_F(PurchasesTest, RemovingPurchasesDownToOneGivesTheBuySideBackEditable) {
   }
 }
 
+// Purchase 3 was bought on purchase 2's day. With purchase 2 gone it begins
+// a day of its own, as the first row does, and pays its own minimum: 100 at
+// 10.00 and 100 at 8.50 cost 1,000 + 53.5749 + 850 + 53.563665 = 1,957.14,
+// and break even at (1,957.138565 + 53.5) / 199.98502 = 10.0539... A row
+// that shared an earlier day through the removed one keeps sharing it:
+// 1,000 + 900 + 850 on one day cost 2,750 + 53.5 + 0.1925 x 1.07
+// = 2,803.705975, and 1,850 of it 1,903.6386... Ctrl+Z brings the removed
+// purchase back, and the day of the one after it.
+TEST_F(PurchasesTest, RemovingADaysFirstPurchaseStartsTheNextOnItsOwnDay) {
+  struct Case {
+    const char* name;
+    bool secondSharesTheFirstsDay;
+    const char* buyTotal;
+    const char* breakEvenStart;
+    bool thirdSharesAfter;
+  };
+  for (const Case& test : {Case{"2 began a day", false, "1,957.14", "10.0539", false},
+                           Case{"2 shared 1's day", true, "1,903.64", "9.7864", true}}) {
+    SCOPED_TRACE(test.name);
+    TForm1& form = Open();
+    TypeRates();
+    OpenDialog();
+    TypePurchase(0, QStringLiteral("100"), QStringLiteral("10.00"));
+    TypePurchase(1, QStringLiteral("100"), QStringLiteral("9.00"));
+    TypePurchase(2, QStringLiteral("100"), QStringLiteral("8.50"));
+    if (test.secondSharesTheFirstsDay) ToggleSameDay(1);
+    ToggleSameDay(2);
+    const QList<HoldingRowTexts> typed = List().Rows();
+    GoToCell(1, HoldingRecord::kQuantity);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(List().rowCount(), 2);
+    EXPECT_EQ(List().Rows()[1], (HoldingRowTexts{"100", "8.50", test.thirdSharesAfter}));
+    Key(Qt::Key_F5);
+    EXPECT_EQ(form.EditBuyTotal->text(), QString::fromUtf8(test.buyTotal));
+    EXPECT_TRUE(form.EditSellPrice->text().startsWith(QString::fromUtf8(test.breakEvenStart)))
+        << form.EditSellPrice->text().toStdString();
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(List().Rows(), typed);
+    form_.reset();
+    QFile::remove(SettingsPath());
+  }
+}
+
 // ---- the settings file ----
 
 const QByteArray kDataOfExampleOne =
