@@ -38,7 +38,9 @@ bool IsReturn(const QKeyEvent& key) {
 // timestamp; the toolkit marks such a press as repeated only when it sees
 // the pair together, which a busy moment prevents. The last release of
 // Return, wherever it went (a message box, say), tells a repeated press by
-// its timestamp.
+// its timestamp. The watch begins with the window, before any key reaches
+// it: a Return held since before the window existed arrives as such pairs
+// from its first event on, and its first release must not be missed.
 class ReturnReleases final : public QObject {
  public:
   static ReturnReleases& Watch() {
@@ -71,6 +73,7 @@ class ReturnReleases final : public QObject {
 class ReturnClick final : public QObject {
  public:
   ReturnClick(QLineEdit& edit, QAbstractButton& button) : QObject(&edit), button_(&button) {
+    ReturnReleases::Watch();
     edit.installEventFilter(this);
   }
 

@@ -21,7 +21,8 @@ void GiveShortcut(QAbstractButton& button, const QKeySequence& key);
 // Return or Enter, without other modifiers, in the edit clicks the button.
 // A key held down repeats nothing: a Return that dismissed an error box may
 // still be down, and its repeats must not run the command that failed, and
-// bring back its box, again and again.
+// bring back its box, again and again; nor may a Return held since before
+// the window existed run anything. Call before the window takes keys.
 void ReturnClicks(QLineEdit& edit, QAbstractButton& button);
 
 }  // namespace tallymint

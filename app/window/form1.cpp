@@ -19,8 +19,8 @@
 #include "tallymint/trade.h"
 #include "window/command_keys.h"
 #include "window/figure_label.h"
+#include "window/holding_record.h"
 #include "window/profit_percent_label.h"
-#include "window/purchase_list.h"
 #include "window/purchases_dialog.h"
 #include "window/readable_colours.h"
 #include "window/tick_panel.h"
@@ -123,7 +123,7 @@ QString PositionNote(int purchases) {
 // The quantity and the average price of the purchases, as the buy side
 // shows them; a dash for what cannot be worked out, which the purchases
 // dialog explains.
-std::pair<QString, QString> QuantityAndAverage(const tallymint::PurchaseList& purchases) {
+std::pair<QString, QString> QuantityAndAverage(const tallymint::HoldingRecord& purchases) {
   const QString dash = QStringLiteral("–");
   try {
     const tallymint::PurchaseSums sums = tallymint::SumOf(purchases.ForEngine());
@@ -153,9 +153,7 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
     return form_.FieldEdit(field)->text().toStdString();
   }
   std::span<const tallymint::HoldingRow> HoldingRows() const override {
-    const tallymint::PurchaseList& list = form_.Purchases();
-    if (list.rowCount() < 2) return {};
-    return list.ForEngine();
+    return form_.Purchases().HoldingRowsOfBuySide();
   }
   void WriteField(Field field, const std::string& text) override {
     QLineEdit* edit = form_.FieldEdit(field);
@@ -291,7 +289,11 @@ void TForm1::AttachHandlers() {
 //      whose own change runs through here before this one goes on;
 //   2. the saver's record, which a save that reads no widget writes;
 //   3. the marks of results that no longer match what they came from;
-//   4. the live displays: the tick panel and the percentage.
+// and, unless the change is the buy side showing the purchases (which
+// follow once, after both of its texts):
+//   4. a typed buy quantity or price becomes the only purchase's;
+//   5. the live displays: the tick panel, the percentage and the open
+//      purchases dialog.
 void TForm1::FieldChanged(Field field, const QString& text) {
   Mirror(field);
   saver_.FieldChanged(field, text);
@@ -305,7 +307,11 @@ void TForm1::FieldChanged(Field field, const QString& text) {
   if (buySide && purchases_->rowCount() == 1)
     purchases_->SetFirst(EditBuyUnit->text(), EditBuyPrice->text());
   RefreshLiveDisplays(field);
-  if (!buySide && purchasesDialog_->isVisible()) purchasesDialog_->Refresh();
+  if (!buySide) RefreshPurchasesWindow();
+}
+
+void TForm1::RefreshPurchasesWindow() {
+  if (purchasesDialog_ != nullptr && purchasesDialog_->isVisible()) purchasesDialog_->Refresh();
 }
 
 void TForm1::Mirror(Field field) {
@@ -319,22 +325,24 @@ void TForm1::Mirror(Field field) {
   tallymint::Guarded([&] { (this->*handler)(FieldEdit(field)); });
 }
 
-// Neither raises a failure, so they need no guard. The panel works out
-// profits from every input, the fees included; the percentage from the two
-// figures it compares.
+// The record of the holding lives with the window from the start; the
+// dialog that edits it is made when first opened.
 void TForm1::AttachPurchases() {
-  purchases_ = new tallymint::PurchaseList(this);
-  // A window of its own, not the main window's child: the user places the
-  // two side by side, and either can be in front.
-  purchasesDialog_ = std::make_unique<tallymint::PurchasesDialog>(*purchases_, *fields_, nullptr);
-  connect(purchases_, &tallymint::PurchaseList::Changed, this, &TForm1::PurchasesChanged);
-  connect(purchasesDialog_.get(), &tallymint::PurchasesDialog::InputsChanged, this,
-          &TForm1::KeepPurchases);
+  purchases_ = new tallymint::HoldingRecord(this);
+  connect(purchases_, &tallymint::HoldingRecord::Changed, this, &TForm1::PurchasesChanged);
+  connect(purchases_, &tallymint::HoldingRecord::InputsChanged, this, &TForm1::KeepPurchases);
   ButtonPurchases->setAccessibleName(ButtonPurchases->text());
   ButtonPurchases->setAccessibleDescription(
       QStringLiteral("ซื้อหลายครั้ง: ต้นทุนเฉลี่ยรวมค่าธรรมเนียม จุดคุ้มทุน และซื้อเพิ่มเท่าไรจึงถัวเฉลี่ยถึงที่ต้องการ"));
   connect(ButtonPurchases, &QPushButton::clicked, this,
           [this] { ButtonPurchasesClick(ButtonPurchases); });
+}
+
+tallymint::PurchasesDialog& TForm1::PurchasesWindow() {
+  if (purchasesDialog_ != nullptr) return *purchasesDialog_;
+  // A window of its own, not the main window's child: the user places the
+  // two side by side, and either can be in front.
+  purchasesDialog_ = std::make_unique<tallymint::PurchasesDialog>(*purchases_, *fields_, nullptr);
   // The three commands run from the purchases window too, on the position
   // being typed there, without going back to the main window first.
   const std::pair<Qt::Key, QPushButton*> commands[] = {{Qt::Key_F5, ButtonFindZero},
@@ -345,12 +353,13 @@ void TForm1::AttachPurchases() {
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
   }
+  return *purchasesDialog_;
 }
 
-void TForm1::ButtonPurchasesClick(QObject*) { purchasesDialog_->Present(*this); }
+void TForm1::ButtonPurchasesClick(QObject*) { PurchasesWindow().Present(*this); }
 
 void TForm1::PurchasesChanged() {
-  const bool several = purchases_->rowCount() >= 2;
+  const bool several = purchases_->ShowsHolding();
   const bool wasSeveral = EditBuyUnit->isReadOnly();
   {
     const QScopedValueRollback showing(showingPosition_, true);
@@ -372,7 +381,7 @@ void TForm1::PurchasesChanged() {
   }
   PanelTicks->Refresh();
   LabelProfitPercent->Refresh();
-  if (purchasesDialog_->isVisible()) purchasesDialog_->Refresh();
+  RefreshPurchasesWindow();
   KeepPurchases();
 }
 
@@ -395,15 +404,7 @@ void TForm1::ShowPositionOnBuySide(bool several) {
   }
 }
 
-// What the settings file keeps of the purchases: the list only where there
-// are several, the two inputs of how many to buy whenever typed.
-void TForm1::KeepPurchases() {
-  tallymint::PurchasesSection section;
-  if (purchases_->rowCount() >= 2) section.rows = purchases_->Rows();
-  section.nextPrice = purchasesDialog_->NextPrice();
-  section.targetAverage = purchasesDialog_->TargetAverage();
-  saver_.PurchasesChanged(section);
-}
+void TForm1::KeepPurchases() { saver_.PurchasesChanged(purchases_->Section()); }
 
 void TForm1::RefreshLiveDisplays(Field field) {
   const bool result =
@@ -454,7 +455,10 @@ void TForm1::ShowResultMarks() {
 
 // Beside the trade: the tradable prices near the sell price, and the profit
 // as a percentage of the buy total. Both only read the fields, and follow
-// them through FieldChanged; the form places them.
+// them through FieldChanged; the form places them. Neither raises a
+// failure, so they need no guard: the panel works out profits from every
+// input, the fees included; the percentage from the two figures it
+// compares.
 void TForm1::AttachLiveDisplays() {
   PanelTicks->SetFields(*fields_);
   LabelProfitPercent->SetFields(*fields_);
@@ -502,9 +506,7 @@ void TForm1::FormCreate(QObject*) {
       .Load(
           [this](Field field, const QString& text) { SetTextIfDifferent(FieldEdit(field), text); },
           stored);
-  // A list of one is the buy side's own purchase, which [Data] holds.
-  if (stored.rows.size() >= 2) purchases_->SetRows(stored.rows);
-  purchasesDialog_->SetInputs(stored.nextPrice, stored.targetAverage);
+  purchases_->Load(stored);
 }
 
 // Every close request saves; a failure is shown in a box and keeps the
@@ -551,7 +553,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (!saver_.IsCurrent()) FormCloseQuery(this, canClose);
   if (canClose) {
     // The program ends with its main window, the dialog open or not.
-    purchasesDialog_->close();
+    if (purchasesDialog_ != nullptr) purchasesDialog_->close();
     event->accept();
   } else {
     event->ignore();

@@ -19,7 +19,7 @@ class QLineEdit;
 class QSessionManager;
 
 namespace tallymint {
-class PurchaseList;
+class HoldingRecord;
 class PurchasesDialog;
 }  // namespace tallymint
 
@@ -57,10 +57,11 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The edit that holds a field.
   QLineEdit* FieldEdit(tallymint::Field field) const;
 
-  // The purchases of the position, and the dialog that edits them (made
-  // with the window, shown by ButtonPurchases and F8).
-  tallymint::PurchaseList& Purchases() const { return *purchases_; }
-  tallymint::PurchasesDialog& PurchasesWindow() const { return *purchasesDialog_; }
+  // The record of the holding, made with the window, and the dialog that
+  // edits it, shown by ButtonPurchases and F8 and made when first asked for:
+  // most starts never open it.
+  tallymint::HoldingRecord& Purchases() const { return *purchases_; }
+  tallymint::PurchasesDialog& PurchasesWindow();
 
   // The one way the texts reach the settings file, for the saver, on
   // whichever thread it runs: from the texts it keeps, not from the widgets,
@@ -102,6 +103,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void PurchasesChanged();
   void ShowPositionOnBuySide(bool several);
   void KeepPurchases();
+  // Works the open purchases dialog's figures out again; nothing while it
+  // is closed or not made yet.
+  void RefreshPurchasesWindow();
   void FieldChanged(tallymint::Field field, const QString& text);
   void Mirror(tallymint::Field field);
   void RefreshLiveDisplays(tallymint::Field field);
@@ -123,7 +127,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   bool commandWriting_ = false;
   // Set once the load is done: its texts are not out of date.
   bool marksFollowChanges_ = false;
-  tallymint::PurchaseList* purchases_ = nullptr;
+  tallymint::HoldingRecord* purchases_ = nullptr;
   std::unique_ptr<tallymint::PurchasesDialog> purchasesDialog_;
   // While the buy side is written from the purchases: not a change to copy
   // back to them, and the live displays follow once, after every text.

@@ -1,5 +1,6 @@
 #include "window/purchases_dialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -19,7 +21,7 @@
 #include "tallymint/failure.h"
 #include "tallymint/position.h"
 #include "tallymint/text.h"
-#include "window/purchase_list.h"
+#include "window/holding_record.h"
 #include "window/whole_character_limit.h"
 
 namespace tallymint {
@@ -36,7 +38,7 @@ QString Sentence(const Failure& failure) { return FromUtf8(failure.Message()) + 
 
 // Why a purchase's text is no number, or empty where every one is: the
 // first such text in the order of the list, each quantity before its price.
-QString PurchaseProblem(const PurchaseList& list) {
+QString PurchaseProblem(const HoldingRecord& list) {
   const QList<HoldingRowTexts>& rows = list.Rows();
   for (int row = 0; row < rows.size(); ++row) {
     for (const auto& [text, what] : {std::pair{rows[row].quantity, QStringLiteral("จำนวน")},
@@ -44,7 +46,7 @@ QString PurchaseProblem(const PurchaseList& list) {
       try {
         ParseNumber(text.toStdString());
       } catch (const Failure&) {
-        const QString ordinal = PurchaseList::Ordinal(row);
+        const QString ordinal = HoldingRecord::Ordinal(row);
         if (text.trimmed().isEmpty()) return QStringLiteral("%1: ยังไม่ได้ใส่%2").arg(ordinal, what);
         return QStringLiteral("%1: %2 “%3” ไม่ใช่ตัวเลข").arg(ordinal, what, text);
       }
@@ -55,7 +57,7 @@ QString PurchaseProblem(const PurchaseList& list) {
 
 // The reason for a failure: the purchase at fault where there is one, else
 // the engine's own message, which names the field's text.
-QString WhyNot(const PurchaseList& list, const Failure& failure) {
+QString WhyNot(const HoldingRecord& list, const Failure& failure) {
   const QString problem = PurchaseProblem(list);
   return problem.isEmpty() ? Sentence(failure) : problem;
 }
@@ -79,12 +81,13 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
+    if (index.column() == HoldingRecord::kKind) return KindEditor(parent, index);
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       line->setValidator(new WholeCharacterLimit(line));
       const QString column = index.model()->headerData(index.column(), Qt::Horizontal).toString();
       line->setAccessibleName(
-          QStringLiteral("%1 %2").arg(column, PurchaseList::Ordinal(index.row())));
+          QStringLiteral("%1 %2").arg(column, HoldingRecord::Ordinal(index.row())));
       auto* self = const_cast<LiveEditing*>(this);
       connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
     }
@@ -93,13 +96,84 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
 
   // Writing back the text just committed would move the caret to the end.
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* kinds = qobject_cast<QComboBox*>(editor)) {
+      kinds->setCurrentIndex(index.data(Qt::EditRole).toInt());
+      return;
+    }
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line != nullptr && line->text() == index.data(Qt::EditRole).toString()) return;
     QStyledItemDelegate::setEditorData(editor, index);
   }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
+    if (auto* kinds = qobject_cast<QComboBox*>(editor)) {
+      model->setData(index, kinds->currentIndex(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+ private:
+  // The kinds by name; the arrow keys and the first letter choose, and each
+  // choice reaches the record at once, as a keystroke in a cell does.
+  QWidget* KindEditor(QWidget* parent, const QModelIndex& index) const {
+    auto* kinds = new QComboBox(parent);
+    for (const RowKind kind : kRowKinds) kinds->addItem(HoldingRecord::KindName(kind));
+    kinds->setAccessibleName(QStringLiteral("รายการ %1").arg(HoldingRecord::Ordinal(index.row())));
+    auto* self = const_cast<LiveEditing*>(this);
+    connect(kinds, &QComboBox::activated, self, [self, kinds] { emit self->commitData(kinds); });
+    connect(kinds, &QComboBox::currentIndexChanged, self,
+            [self, kinds] { emit self->commitData(kinds); });
+    return kinds;
+  }
 };
 
-PurchasesDialog::PurchasesDialog(PurchaseList& list, const FieldAccess& fields, QWidget* parent)
+// Typing a kind's first letter in the kind column chooses it at once, in
+// Thai or in English (b, s, d, r, f), without opening the list.
+class PurchasesDialog::KindKeys final : public QObject {
+ public:
+  KindKeys(QTableView& table, HoldingRecord& record)
+      : QObject(&table), table_(table), record_(record) {
+    table.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const QModelIndex current = table_.currentIndex();
+    if (!current.isValid() || current.column() != HoldingRecord::kKind) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const std::optional<RowKind> kind = KindOfLetter(key->text());
+    if (!kind) return false;
+    record_.setData(current, static_cast<int>(*kind), Qt::EditRole);
+    return true;
+  }
+
+ private:
+  static std::optional<RowKind> KindOfLetter(const QString& text) {
+    if (text.size() != 1) return std::nullopt;
+    const QChar letter = text[0].toLower();
+    for (const RowKind kind : kRowKinds) {
+      if (HoldingRecord::KindName(kind).front() == letter) return kind;
+    }
+    const std::pair<QChar, RowKind> english[] = {{u'b', RowKind::Buy},
+                                                 {u's', RowKind::Sell},
+                                                 {u'd', RowKind::Dividend},
+                                                 {u'r', RowKind::Rights},
+                                                 {u'f', RowKind::Free}};
+    for (const auto& [first, kind] : english) {
+      if (letter == first) return kind;
+    }
+    return std::nullopt;
+  }
+
+  QTableView& table_;
+  HoldingRecord& record_;
+};
+
+PurchasesDialog::PurchasesDialog(HoldingRecord& list, const FieldAccess& fields, QWidget* parent)
     : QDialog(parent), list_(list), fields_(fields) {
   setWindowTitle(QStringLiteral("ซื้อหลายครั้ง"));
   setAccessibleName(windowTitle());
@@ -119,7 +193,7 @@ PurchasesDialog::PurchasesDialog(PurchaseList& list, const FieldAccess& fields, 
   }
   // The window that owns the list refreshes the figures once it has
   // followed the change itself.
-  connect(&list_, &PurchaseList::Changed, this,
+  connect(&list_, &HoldingRecord::Changed, this,
           [this] { remove_->setEnabled(list_.rowCount() > 1); });
   PaintFigures();
   resize(sizeHint().expandedTo(QSize(400, 560)));
@@ -158,6 +232,11 @@ QWidget* PurchasesDialog::BuildList() {
                           QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
   table_->setTabKeyNavigation(false);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table_->horizontalHeader()->setSectionResizeMode(HoldingRecord::kKind,
+                                                   QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setSectionResizeMode(HoldingRecord::kSameDay,
+                                                   QHeaderView::ResizeToContents);
+  new KindKeys(*table_, list_);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
 
   auto* add = new QPushButton(QStringLiteral("เพิ่มรายการ"), group);
@@ -174,11 +253,18 @@ QWidget* PurchasesDialog::BuildList() {
   auto* erase = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), table_, nullptr, nullptr,
                               Qt::WidgetWithChildrenShortcut);
   connect(erase, &QShortcut::activated, this, &PurchasesDialog::RemovePurchase);
+  // Anywhere in the window but an edit, which undoes its own typing first.
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  connect(undo, &QShortcut::activated, this, &PurchasesDialog::Undo);
+  auto* anew = new QPushButton(QStringLiteral("เริ่มหุ้นตัวใหม่"), group);
+  anew->setToolTip(QStringLiteral("ล้างรายการทั้งหมดเพื่อบันทึกหุ้นตัวอื่น ค่าธรรมเนียมคงเดิม (Ctrl+Z เอาคืน)"));
+  connect(anew, &QPushButton::clicked, this, [this] { list_.StartAnew(); });
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(add);
   buttons->addWidget(remove_);
   buttons->addStretch();
+  buttons->addWidget(anew);
   auto* layout = new QVBoxLayout(group);
   layout->addWidget(table_, 1);
   layout->addLayout(buttons);
@@ -197,15 +283,20 @@ QLineEdit* PurchasesDialog::AddFigure(QFormLayout& form, const QString& name, co
   return figure;
 }
 
-QLineEdit* PurchasesDialog::AddInput(QFormLayout& form, const QString& name, const QString& unit) {
-  QLineEdit* input = AddFigure(form, name, unit);
-  input->setReadOnly(false);
-  input->setValidator(new WholeCharacterLimit(input));
-  connect(input, &QLineEdit::textChanged, this, [this] {
+// An input of the record's, shown as the record holds it; each keystroke
+// goes to the record.
+QLineEdit* PurchasesDialog::AddInput(QFormLayout& form, const QString& name, const QString& unit,
+                                     int input) {
+  QLineEdit* edit = AddFigure(form, name, unit);
+  edit->setReadOnly(false);
+  edit->setValidator(new WholeCharacterLimit(edit));
+  const auto which = static_cast<HoldingRecord::Input>(input);
+  edit->setText(list_.InputText(which));
+  connect(edit, &QLineEdit::textChanged, this, [this, which](const QString& text) {
+    list_.SetInput(which, text);
     if (isVisible()) Refresh();
-    emit InputsChanged();
   });
-  return input;
+  return edit;
 }
 
 QWidget* PurchasesDialog::BuildCostFigures() {
@@ -229,9 +320,11 @@ QWidget* PurchasesDialog::BuildTopUp() {
   auto* group = new QGroupBox(QStringLiteral("ซื้อเพิ่มเพื่อถัวเฉลี่ย"), this);
   group->setAccessibleName(group->title());
   auto* form = new QFormLayout(group);
-  nextPrice_ = AddInput(*form, QStringLiteral("ราคาซื้อเพิ่ม"), QStringLiteral("บาทต่อหุ้น ซื้อในวันใหม่"));
+  nextPrice_ = AddInput(*form, QStringLiteral("ราคาซื้อเพิ่ม"), QStringLiteral("บาทต่อหุ้น ซื้อในวันใหม่"),
+                        static_cast<int>(HoldingRecord::Input::NextPrice));
   targetAverage_ =
-      AddInput(*form, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+      AddInput(*form, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"),
+               static_cast<int>(HoldingRecord::Input::TargetAverage));
   sharesToBuy_ = AddFigure(*form, QStringLiteral("ต้องซื้อเพิ่ม"), QStringLiteral("หุ้น"));
   cashNeeded_ = AddFigure(*form, QStringLiteral("เงินที่ต้องใช้"), QStringLiteral("บาท รวมค่าธรรมเนียม"));
   averageAfter_ =
@@ -243,14 +336,6 @@ QWidget* PurchasesDialog::BuildTopUp() {
   connect(addTopUp_, &QPushButton::clicked, this, &PurchasesDialog::AddTopUpAsPurchase);
   form->addRow(addTopUp_);
   return group;
-}
-
-QString PurchasesDialog::NextPrice() const { return nextPrice_->text(); }
-QString PurchasesDialog::TargetAverage() const { return targetAverage_->text(); }
-
-void PurchasesDialog::SetInputs(const QString& nextPrice, const QString& targetAverage) {
-  nextPrice_->setText(nextPrice);
-  targetAverage_->setText(targetAverage);
 }
 
 void PurchasesDialog::Refresh() {
@@ -358,12 +443,25 @@ void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why)
   }
 }
 
+void PurchasesDialog::Undo() {
+  list_.UndoStack().undo();
+  const QModelIndex current = table_->currentIndex();
+  if (!current.isValid() || current.row() >= list_.rowCount())
+    table_->setCurrentIndex(list_.index(list_.rowCount() - 1, HoldingRecord::kQuantity));
+}
+
+// A row of the kind of the row above it, as a run of purchases or of
+// dividends is typed.
 void PurchasesDialog::AddPurchase() {
-  const int row = list_.Append({});
-  const QModelIndex quantity = list_.index(row, PurchaseList::kQuantity);
-  table_->setCurrentIndex(quantity);
+  HoldingRowTexts texts;
+  texts.kind = list_.Rows().back().kind;
+  const int row = list_.Append(texts);
+  // A dividend's first text is its amount a share.
+  QModelIndex first = list_.index(row, HoldingRecord::kQuantity);
+  if (!(list_.flags(first) & Qt::ItemIsEditable)) first = list_.index(row, HoldingRecord::kPrice);
+  table_->setCurrentIndex(first);
   table_->setFocus(Qt::OtherFocusReason);
-  table_->edit(quantity);
+  table_->edit(first);
 }
 
 void PurchasesDialog::RemovePurchase() {
@@ -379,7 +477,7 @@ void PurchasesDialog::RemovePurchase() {
 void PurchasesDialog::AddTopUpAsPurchase() {
   if (topUpShares_.isEmpty()) return;
   const int row = list_.Append({topUpShares_, nextPrice_->text(), false});
-  table_->setCurrentIndex(list_.index(row, PurchaseList::kQuantity));
+  table_->setCurrentIndex(list_.index(row, HoldingRecord::kQuantity));
   table_->scrollTo(table_->currentIndex());
 }
 
@@ -423,7 +521,7 @@ void PurchasesDialog::Present(const QWidget& beside) {
   activateWindow();
   table_->setFocus(Qt::OtherFocusReason);
   if (!table_->currentIndex().isValid())
-    table_->setCurrentIndex(list_.index(0, PurchaseList::kQuantity));
+    table_->setCurrentIndex(list_.index(0, HoldingRecord::kQuantity));
 }
 
 }  // namespace tallymint

@@ -17,20 +17,15 @@ class QTableView;
 namespace tallymint {
 
 class Position;
-class PurchaseList;
+class HoldingRecord;
 
 class PurchasesDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  // The figures read the rates and the fees from fields, the purchases from
-  // list; both outlive the dialog.
-  PurchasesDialog(PurchaseList& list, const FieldAccess& fields, QWidget* parent);
-
-  // The two inputs of how many to buy, as typed.
-  QString NextPrice() const;
-  QString TargetAverage() const;
-  void SetInputs(const QString& nextPrice, const QString& targetAverage);
+  // The figures read the rates and the fees from fields, the purchases and
+  // the inputs of how many to buy from list; both outlive the dialog.
+  PurchasesDialog(HoldingRecord& list, const FieldAccess& fields, QWidget* parent);
 
   // Works every figure out again from the list and the fields; only while
   // the dialog is on show, as nothing else reads them.
@@ -40,10 +35,6 @@ class PurchasesDialog final : public QDialog {
   // time beside the window, where the screen has room, so that both show.
   void Present(const QWidget& beside);
 
- signals:
-  // One of the two inputs of how many to buy changed.
-  void InputsChanged();
-
  protected:
   void showEvent(QShowEvent* event) override;
   // The figures keep the background of a field that takes no typing when
@@ -52,19 +43,21 @@ class PurchasesDialog final : public QDialog {
 
  private:
   class LiveEditing;
+  class KindKeys;
 
   QWidget* BuildList();
   QWidget* BuildCostFigures();
   QWidget* BuildTopUp();
   QLineEdit* AddFigure(QFormLayout& form, const QString& name, const QString& unit);
-  QLineEdit* AddInput(QFormLayout& form, const QString& name, const QString& unit);
+  QLineEdit* AddInput(QFormLayout& form, const QString& name, const QString& unit, int input);
   void AddPurchase();
+  void Undo();
   void RemovePurchase();
   void AddTopUpAsPurchase();
   void RefreshTopUp(const Position* position, const QString& why);
   void PaintFigures();
 
-  PurchaseList& list_;
+  HoldingRecord& list_;
   const FieldAccess& fields_;
   QTableView* table_ = nullptr;
   QPushButton* remove_ = nullptr;

@@ -101,7 +101,7 @@ void TickPanel::Refresh() {
   }
   // A position's average is no price anyone placed: the purchases dialog
   // marks each purchase's own price instead.
-  const bool buyOffTick = fields_->HoldingRows().size() < 2 &&
+  const bool buyOffTick = fields_->HoldingRows().empty() &&
                           IsTradablePrice(fields_->ReadField(Field::BuyPrice)) == false;
   // Hidden rather than blank, so that a screen reader passes over it too.
   buyPrice_->setText(buyOffTick ? QStringLiteral("ราคาซื้อไม่ตรงช่วงราคา") : QString());

@@ -21,7 +21,7 @@
 
 #include "lifetime/application.h"
 #include "window/form1.h"
-#include "window/purchase_list.h"
+#include "window/holding_record.h"
 #include "window/purchases_dialog.h"
 #include "window/tick_panel.h"
 
@@ -142,7 +142,9 @@ void OpenPosition(TForm1& form, int purchases) {
                  k % 3 != 0});
   }
   form.Purchases().SetRows(rows);
-  form.PurchasesWindow().SetInputs(QStringLiteral("14.00"), QStringLiteral("18.00"));
+  form.Purchases().SetInput(tallymint::HoldingRecord::Input::NextPrice, QStringLiteral("14.00"));
+  form.Purchases().SetInput(tallymint::HoldingRecord::Input::TargetAverage,
+                            QStringLiteral("18.00"));
   QCoreApplication::processEvents();
 }
 
@@ -156,7 +158,7 @@ QString DialogFigure(const tallymint::PurchasesDialog& dialog, const QString& na
 
 // Whether the dialog's figures and the main window's buy side show values,
 // not the dash of a figure that cannot be worked out.
-bool EveryFigureShown(const TForm1& form) {
+bool EveryFigureShown(TForm1& form) {
   const QString dash = QStringLiteral("–");
   for (const char* name : {"รวมจำนวนหุ้น", "ต้นทุนรวม", "ต้นทุนเฉลี่ยต่อหุ้น", "ราคาขายคุ้มทุนที่ซื้อขายได้",
                            "ต้องซื้อเพิ่ม", "ต้นทุนเฉลี่ยหลังซื้อ"}) {

@@ -198,6 +198,32 @@ TEST_F(KeyboardTest, ARepeatedReturnRunsNothing) {
   EXPECT_EQ(CommandThatRan(), QStringLiteral("ButtonFindZero")) << "pressed anew";
 }
 
+// A Return held since before the window existed reaches it as an X server
+// repeats a key: a release and a press with one timestamp, from the first
+// event the program sees. The key went down before the window had the
+// focus, so none of it runs a command; a press that begins afterwards does.
+TEST_F(KeyboardTest, AReturnHeldSinceBeforeTheWindowRunsNothing) {
+  // The ordinary trade, its sell price and wanted profit as saved.
+  WriteSettings(
+      "[Data]\nEditBuyUnit=1000\nEditBuyPrice=10.00\nEditSellUnit=1000\nEditSellPrice=10.50\n"
+      "EditProfit=500\n");
+  TForm1& form = Open();
+  ASSERT_EQ(QApplication::focusWidget(), form.EditBuyUnit);
+  const auto send = [&](QEvent::Type type, quint64 timestamp) {
+    QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(form.EditBuyUnit, &event);
+  };
+  for (const quint64 timestamp : {1000, 1033, 1066}) {
+    send(QEvent::KeyRelease, timestamp);
+    send(QEvent::KeyPress, timestamp);
+  }
+  EXPECT_EQ(CommandThatRan(), QStringLiteral("none")) << "the saved sell price and profit stay";
+  send(QEvent::KeyRelease, 1100);
+  send(QEvent::KeyPress, 2000);
+  EXPECT_EQ(CommandThatRan(), QStringLiteral("ButtonFindZero")) << "pressed anew";
+}
+
 // Return with a modifier is the edit's own.
 TEST_F(KeyboardTest, ReturnWithAModifierRunsNothing) {
   for (const Qt::KeyboardModifier modifier :

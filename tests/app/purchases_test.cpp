@@ -31,8 +31,8 @@
 #include <QTest>
 #include <algorithm>
 
+#include "window/holding_record.h"
 #include "window/profit_percent_label.h"
-#include "window/purchase_list.h"
 #include "window/purchases_dialog.h"
 #include "window/tick_panel.h"
 #include "window_fixture.h"
@@ -40,8 +40,8 @@
 namespace {
 
 using tallymint::Field;
+using tallymint::HoldingRecord;
 using tallymint::HoldingRowTexts;
-using tallymint::PurchaseList;
 
 const QString kDash = QStringLiteral("–");
 const QString kStaleMark = QStringLiteral("ไม่ตรงกับข้อมูลล่าสุด — กดคำนวณอีกครั้ง");
@@ -95,7 +95,7 @@ class PurchasesTest : public WindowTest {
   }
 
   tallymint::PurchasesDialog& Dialog() const { return form_->PurchasesWindow(); }
-  PurchaseList& List() const { return form_->Purchases(); }
+  HoldingRecord& List() const { return form_->Purchases(); }
   QTableView* Table() const { return Dialog().findChild<QTableView*>(); }
 
   // F8 in the main window, wherever its focus is.
@@ -149,7 +149,7 @@ class PurchasesTest : public WindowTest {
 
   // Space on the cell of the purchase's day.
   void ToggleSameDay(int row) {
-    GoToCell(row, PurchaseList::kSameDay);
+    GoToCell(row, HoldingRecord::kSameDay);
     Key(Qt::Key_Space);
   }
 
@@ -159,8 +159,8 @@ class PurchasesTest : public WindowTest {
       Key(Qt::Key_Insert);
       ASSERT_EQ(List().rowCount(), row + 1);
     }
-    TypeInCell(row, PurchaseList::kQuantity, quantity);
-    TypeInCell(row, PurchaseList::kPrice, price);
+    TypeInCell(row, HoldingRecord::kQuantity, quantity);
+    TypeInCell(row, HoldingRecord::kPrice, price);
   }
 
   // Example 1 typed into the dialog, which stays open.
@@ -216,10 +216,10 @@ TEST_F(PurchasesTest, WithOnePurchaseTheBuySideAndTheFirstRowAreOneAndTheSame) {
   EXPECT_EQ(List().Rows()[0], (HoldingRowTexts{"1000", "10.00", false}));
 
   OpenDialog();
-  TypeInCell(0, PurchaseList::kQuantity, QStringLiteral("2000"));
+  TypeInCell(0, HoldingRecord::kQuantity, QStringLiteral("2000"));
   EXPECT_EQ(form.EditBuyUnit->text(), QStringLiteral("2000"));
   EXPECT_EQ(form.EditSellUnit->text(), QStringLiteral("2000")) << "mirrored as if typed";
-  TypeInCell(0, PurchaseList::kPrice, QStringLiteral("10.1"));
+  TypeInCell(0, HoldingRecord::kPrice, QStringLiteral("10.1"));
   EXPECT_EQ(form.EditBuyPrice->text(), QStringLiteral("10.1"));
   EXPECT_EQ(Shown(kQuantity), QStringLiteral("2000"));
   CloseDialog();
@@ -488,10 +488,10 @@ TEST_F(PurchasesTest, ABadPurchaseIsNamedKeptAndStopsACommand) {
     const char* why;
   };
   const Case cases[] = {
-      {1, PurchaseList::kPrice, "", "ครั้งที่ 2: ยังไม่ได้ใส่ราคา"},
-      {1, PurchaseList::kQuantity, "abc", "ครั้งที่ 2: จำนวน “abc” ไม่ใช่ตัวเลข"},
+      {1, HoldingRecord::kPrice, "", "ครั้งที่ 2: ยังไม่ได้ใส่ราคา"},
+      {1, HoldingRecord::kQuantity, "abc", "ครั้งที่ 2: จำนวน “abc” ไม่ใช่ตัวเลข"},
       // With purchase 2 still bad, purchase 1 at fault is the one named.
-      {0, PurchaseList::kPrice, "24 baht", "ครั้งที่ 1: ราคา “24 baht” ไม่ใช่ตัวเลข"},
+      {0, HoldingRecord::kPrice, "24 baht", "ครั้งที่ 1: ราคา “24 baht” ไม่ใช่ตัวเลข"},
   };
   TForm1& form = Open();
   TypeExampleOne();
@@ -521,9 +521,9 @@ TEST_F(PurchasesTest, ABadPurchaseIsNamedKeptAndStopsACommand) {
 
   // Put right, the same command works.
   OpenDialog();
-  TypeInCell(0, PurchaseList::kPrice, QStringLiteral("24.00"));
-  TypeInCell(1, PurchaseList::kQuantity, QStringLiteral("5000"));
-  TypeInCell(1, PurchaseList::kPrice, QStringLiteral("19.00"));
+  TypeInCell(0, HoldingRecord::kPrice, QStringLiteral("24.00"));
+  TypeInCell(1, HoldingRecord::kQuantity, QStringLiteral("5000"));
+  TypeInCell(1, HoldingRecord::kPrice, QStringLiteral("19.00"));
   EXPECT_EQ(Shown(kCost), QStringLiteral("335,562.77"));
   EXPECT_EQ(Figure(kCost)->toolTip(), QString());
   CloseDialog();
@@ -553,13 +553,13 @@ TEST_F(PurchasesTest, AnOffTickPriceIsMarkedInItsCell) {
   Open();
   TypeExampleOne();
   const auto marks = [this](int row) {
-    const QModelIndex cell = List().index(row, PurchaseList::kPrice);
+    const QModelIndex cell = List().index(row, HoldingRecord::kPrice);
     return QStringList{cell.data(Qt::ToolTipRole).toString(),
                        cell.data(Qt::AccessibleDescriptionRole).toString(),
                        cell.data(Qt::DecorationRole).isNull() ? "no icon" : "icon"};
   };
   EXPECT_EQ(marks(1), (QStringList{"", "", "no icon"}));
-  TypeInCell(1, PurchaseList::kPrice, QStringLiteral("19.03"));  // ticks of 0.10 from 10 to 25
+  TypeInCell(1, HoldingRecord::kPrice, QStringLiteral("19.03"));  // ticks of 0.10 from 10 to 25
   EXPECT_EQ(marks(1), (QStringList{"ราคาไม่ตรงช่วงราคา", "ราคาไม่ตรงช่วงราคา", "icon"}));
   EXPECT_EQ(marks(0), (QStringList{"", "", "no icon"}));
   EXPECT_EQ(Shown(kGrossAverage), QStringLiteral("22.3433")) << "still a price to work with";
@@ -591,9 +591,9 @@ TEST_F(PurchasesTest, AChangeInTheDialogMarksTheResultsWorkedOutBefore) {
   EXPECT_EQ(form.EditBuyTotal->text(), QStringLiteral("2,007.14"));
 
   OpenDialog();
-  TypeInCell(1, PurchaseList::kPrice, QStringLiteral("9.50"));
+  TypeInCell(1, HoldingRecord::kPrice, QStringLiteral("9.50"));
   EXPECT_EQ(Marked(), typedMarks) << "a changed price";
-  TypeInCell(1, PurchaseList::kPrice, QStringLiteral("9.00"));
+  TypeInCell(1, HoldingRecord::kPrice, QStringLiteral("9.00"));
   CloseDialog();
   Key(Qt::Key_F5);
   ASSERT_TRUE(Marked().isEmpty());
@@ -631,7 +631,7 @@ TEST_F(PurchasesTest, RemovingPurchasesDownToOneGivesTheBuySideBackEditable) {
     TForm1& form = Open();
     const QString unitDescription = form.EditBuyUnit->accessibleDescription();
     TypeExampleOne();
-    GoToCell(test.removed, PurchaseList::kPrice);
+    GoToCell(test.removed, HoldingRecord::kPrice);
     Key(Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(List().rowCount(), 1);
     EXPECT_EQ(List().Rows()[0].sameDay, false);
@@ -649,6 +649,50 @@ TEST_F(PurchasesTest, RemovingPurchasesDownToOneGivesTheBuySideBackEditable) {
     CloseDialog();
     Type(form.EditBuyUnit, QStringLiteral("300"));
     EXPECT_EQ(List().Rows()[0].quantity, QStringLiteral("300"));
+    form_.reset();
+    QFile::remove(SettingsPath());
+  }
+}
+
+// Purchase 3 was bought on purchase 2's day. With purchase 2 gone it begins
+// a day of its own, as the first row does, and pays its own minimum: 100 at
+// 10.00 and 100 at 8.50 cost 1,000 + 53.5749 + 850 + 53.563665 = 1,957.14,
+// and break even at (1,957.138565 + 53.5) / 199.98502 = 10.0539... A row
+// that shared an earlier day through the removed one keeps sharing it:
+// 1,000 + 900 + 850 on one day cost 2,750 + 53.5 + 0.1925 x 1.07
+// = 2,803.705975, and 1,850 of it 1,903.6386... Ctrl+Z brings the removed
+// purchase back, and the day of the one after it.
+TEST_F(PurchasesTest, RemovingADaysFirstPurchaseStartsTheNextOnItsOwnDay) {
+  struct Case {
+    const char* name;
+    bool secondSharesTheFirstsDay;
+    const char* buyTotal;
+    const char* breakEvenStart;
+    bool thirdSharesAfter;
+  };
+  for (const Case& test : {Case{"2 began a day", false, "1,957.14", "10.0539", false},
+                           Case{"2 shared 1's day", true, "1,903.64", "9.7864", true}}) {
+    SCOPED_TRACE(test.name);
+    TForm1& form = Open();
+    TypeRates();
+    OpenDialog();
+    TypePurchase(0, QStringLiteral("100"), QStringLiteral("10.00"));
+    TypePurchase(1, QStringLiteral("100"), QStringLiteral("9.00"));
+    TypePurchase(2, QStringLiteral("100"), QStringLiteral("8.50"));
+    if (test.secondSharesTheFirstsDay) ToggleSameDay(1);
+    ToggleSameDay(2);
+    const QList<HoldingRowTexts> typed = List().Rows();
+    GoToCell(1, HoldingRecord::kQuantity);
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(List().rowCount(), 2);
+    EXPECT_EQ(List().Rows()[1], (HoldingRowTexts{"100", "8.50", test.thirdSharesAfter}));
+    Key(Qt::Key_F5);
+    EXPECT_EQ(form.EditBuyTotal->text(), QString::fromUtf8(test.buyTotal));
+    EXPECT_TRUE(form.EditSellPrice->text().startsWith(QString::fromUtf8(test.breakEvenStart)))
+        << form.EditSellPrice->text().toStdString();
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(List().Rows(), typed);
     form_.reset();
     QFile::remove(SettingsPath());
   }
@@ -700,14 +744,14 @@ TEST_F(PurchasesTest, APositionLoadsFromTheFileAndIsSavedBackExactly) {
   EXPECT_EQ(form.LabelPurchaseCount->text(), QStringLiteral("เฉลี่ยจาก 3 ครั้ง"));
   EXPECT_TRUE(form.EditBuyUnit->isReadOnly());
   EXPECT_TRUE(Marked().isEmpty()) << "what was loaded is not out of date";
-  EXPECT_EQ(Dialog().NextPrice(), QStringLiteral("19.00"));
-  EXPECT_EQ(Dialog().TargetAverage(), QStringLiteral("22.00"));
+  EXPECT_EQ(List().InputText(HoldingRecord::Input::NextPrice), QStringLiteral("19.00"));
+  EXPECT_EQ(List().InputText(HoldingRecord::Input::TargetAverage), QStringLiteral("22.00"));
   OpenDialog();
   EXPECT_EQ(Shown(kCost), kDash);
   EXPECT_EQ(Figure(kCost)->accessibleDescription(),
             QStringLiteral("ครั้งที่ 3: จำนวน “abc” ไม่ใช่ตัวเลข"));
   // Without the bad third purchase, example 1 and its answer.
-  GoToCell(2, PurchaseList::kQuantity);
+  GoToCell(2, HoldingRecord::kQuantity);
   Key(Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(Shown(kCost), QStringLiteral("335,562.77"));
   EXPECT_EQ(Shown(kSharesToBuy), QStringLiteral("1,900"));
@@ -813,13 +857,13 @@ TEST_F(PurchasesTest, EscClosesTheDialogAndTheButtonOpensIt) {
   EXPECT_FALSE(Dialog().isVisible());
   BackToMainWindow();
   OpenDialog();
-  TypeInCell(0, PurchaseList::kQuantity, QStringLiteral("700"));
+  TypeInCell(0, HoldingRecord::kQuantity, QStringLiteral("700"));
   Key(Qt::Key_Escape);
   EXPECT_EQ(List().Rows()[0].quantity, QStringLiteral("700"));
   if (Dialog().isVisible()) Key(Qt::Key_Escape);
   EXPECT_FALSE(Dialog().isVisible());
   EXPECT_EQ(form.EditBuyUnit->text(), QStringLiteral("700"));
-  EXPECT_EQ(Dialog().NextPrice(), QStringLiteral("19"));
+  EXPECT_EQ(List().InputText(HoldingRecord::Input::NextPrice), QStringLiteral("19"));
 }
 
 // The dialog is no child of the main window: closing the main window must

@@ -84,6 +84,8 @@ std::string FirstRunText(Field field);
 // dividend, rights subscribed, or shares received free (a stock dividend, a
 // split).
 enum class RowKind { Buy, Sell, Dividend, Rights, Free };
+inline constexpr RowKind kRowKinds[] = {RowKind::Buy, RowKind::Sell, RowKind::Dividend,
+                                        RowKind::Rights, RowKind::Free};
 
 // One row of a holding's record as typed, in the order the rows happened.
 struct HoldingRow {
