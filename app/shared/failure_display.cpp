@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -47,6 +52,51 @@ CodeLocation FailureLocation() {
   if (dladdr(here, &info) == 0 || info.dli_fname == nullptr) return {};
   return {QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName(),
           reinterpret_cast<quintptr>(here) - reinterpret_cast<quintptr>(info.dli_fbase)};
+}
+
+// Where the caller knows nothing better to say. Memory running out is no
+// fault of what was typed.
+QString GeneralAdvice(const Failure& failure) {
+  if (failure.Kind() == "EOutOfMemory") {
+    return QStringLiteral("หน่วยความจำไม่พอ: ปิดโปรแกรมอื่นที่ไม่ใช้ แล้วลองอีกครั้ง");
+  }
+  return {};
+}
+
+// The title bar is the window manager's, in a font the program cannot read:
+// the application's font in bold stands for it, with room beside the title
+// for the icon and the three buttons of a bar as high as a line of it.
+int CaptionWidth(const QString& title) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  constexpr int kIconAndButtons = 4;
+  constexpr int kPadding = 8;
+  return metrics.horizontalAdvance(title) + kIconAndButtons * (metrics.height() + kPadding) +
+         2 * kPadding;
+}
+
+// The box takes the width of its widest text, so that the line beneath the
+// message (or the message alone) is made at least as wide as the caption
+// needs, within the screen.
+void KeepCaptionWhole(QMessageBox& box) {
+  auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+  if (text == nullptr) text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (text == nullptr) return;
+  int width = CaptionWidth(box.windowTitle());
+  if (const QScreen* screen = box.screen()) {
+    width = std::min(width, screen->availableGeometry().width() * 3 / 4);
+  }
+  text->setMinimumWidth(width);
+}
+
+// The field at fault, in whichever window it lies, ready to be typed over.
+void FocusField(QWidget& field) {
+  QWidget* window = field.window();
+  window->raise();
+  window->activateWindow();
+  field.setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(&field)) edit->selectAll();
 }
 
 }  // namespace
@@ -91,7 +141,7 @@ Failure CurrentFailure() {
   }
 }
 
-void ShowFailure(const Failure& failure) {
+void ShowFailure(const Failure& failure, const FailureAdvice& advice) {
   // A capture left over from the failing event would swallow the clicks on
   // the box.
   if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
@@ -102,9 +152,20 @@ void ShowFailure(const Failure& failure) {
                   WithFullStop(WithShortenedQuote(FromUtf8(failure.Message()))), QMessageBox::Ok,
                   active);
   box.setTextFormat(Qt::PlainText);  // a field text quoted in it is shown as typed
+  const QString line = advice.line.isEmpty() ? GeneralAdvice(failure) : advice.line;
+  if (!line.isEmpty()) {
+    box.setInformativeText(line);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+      label->setTextFormat(Qt::PlainText);
+  }
+  KeepCaptionWhole(box);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
-  if (active) active->activateWindow();
+  if (advice.field) {
+    FocusField(*advice.field);
+  } else if (active) {
+    active->activateWindow();
+  }
 }
 
 void ShowFailureOnStandardError(const Failure& failure) {

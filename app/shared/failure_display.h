@@ -2,7 +2,9 @@
 // and the last-resort box for a failure that escaped them all.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 #include <functional>
 #include <utility>
@@ -10,6 +12,15 @@
 #include "tallymint/failure.h"
 
 namespace tallymint {
+
+// What the error box adds to a failure's message, which it shows first and
+// unchanged: a Thai line beneath it that names the field the failure lies in
+// and says what to type there, or says what else to do; and the field to
+// give the keyboard focus to, its text selected, once the box is dismissed.
+struct FailureAdvice {
+  QString line;
+  QPointer<QWidget> field;
+};
 
 // The error box's text: a full stop is added when the last character's code
 // is above that of '.', so a message ending in a full stop, a blank, a control
@@ -34,8 +45,12 @@ QString LastResortText(const QString& kind, const QString& module, quintptr offs
 Failure CurrentFailure();
 
 // Shows the failure in an application-modal error box captioned with the
-// application title, and returns once the user has dismissed it.
-void ShowFailure(const Failure& failure);
+// application title, wide enough for the whole caption, with the advice's
+// line beneath the message (for memory running out, a line of its own where
+// the advice has none). Returns once the user has dismissed it, the focus in
+// the advice's field where there is one, else back in the window that was
+// active.
+void ShowFailure(const Failure& failure, const FailureAdvice& advice = {});
 
 // For a failure when nobody may be there to answer a box: the box's text on
 // standard error, on a line of its own.
@@ -50,6 +65,20 @@ bool Guarded(Work&& work) {
     return true;
   } catch (...) {
     ShowFailure(CurrentFailure());
+    return false;
+  }
+}
+
+// The same, with the advice that `advise` gives for the failure (a function
+// of the Failure, returning FailureAdvice) shown beneath it.
+template <typename Work, typename Advise>
+bool Guarded(Work&& work, Advise&& advise) {
+  try {
+    std::forward<Work>(work)();
+    return true;
+  } catch (...) {
+    const Failure failure = CurrentFailure();
+    ShowFailure(failure, std::forward<Advise>(advise)(failure));
     return false;
   }
 }

@@ -54,7 +54,10 @@ bool FieldSaver::SaveAndTell(const std::function<Report()>& howToTell) {
   } catch (...) {
     const Failure failure = CurrentFailure();
     if (howToTell() == Report::Box) {
-      ShowFailure(failure);
+      // The message names the file; whatever the cause, the program stays.
+      ShowFailure(
+          failure,
+          {QStringLiteral("ยังไม่ได้บันทึก โปรแกรมจึงยังไม่ปิด: แก้ไฟล์ตามข้อความข้างบน แล้วลองอีกครั้ง"), nullptr});
     } else {
       ShowFailureOnStandardError(failure);
     }

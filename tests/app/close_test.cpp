@@ -79,6 +79,9 @@ TEST_F(CloseTest, AFailedSaveIsShownAndKeepsTheWindowOpenUntilASaveSucceeds) {
   const auto boxes = AnswerBoxes([&] { EXPECT_FALSE(form.close()); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, QStringLiteral("Unable to write to %1.").arg(SettingsPath()));
+  // Beneath the message, in Thai, what to do; read with it.
+  EXPECT_TRUE(boxes[0].line.contains(QStringLiteral("บันทึก"))) << boxes[0].line.toStdString();
+  EXPECT_EQ(boxes[0].readAloud, QStringList({boxes[0].text, boxes[0].line}));
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.EditBuyCom->text(), QStringLiteral("0.2"));
 

@@ -1,7 +1,11 @@
 // The error box behind the guards and the last-resort box, read as shown.
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 #include <new>
 
 #include "lifetime/application.h"
@@ -83,6 +87,77 @@ TEST(GuardTest, ShowsTheFailureAndReportsItToTheCaller) {
   EXPECT_EQ(boxes[0].text, QStringLiteral("Out of memory."));
   EXPECT_EQ(boxes[0].title, tallymint::ApplicationTitle());
   EXPECT_TRUE(tallymint::Guarded([] {}));
+}
+
+// The line that the caller gives goes beneath the message, which stays as
+// it was, in plain text; a screen reader reads the two in that order. After
+// OK the focus lies in the field the caller named, its text selected, in
+// whichever window it is.
+TEST(GuardTest, ShowsTheAdvicesLineBeneathTheMessageAndFocusesItsField) {
+  QWidget window;
+  auto* first = new QLineEdit(QStringLiteral("first"), &window);
+  auto* faulty = new QLineEdit(QStringLiteral("1,000"), &window);
+  faulty->move(0, 40);
+  window.show();
+  first->setFocus();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const QString line = QStringLiteral("<b>ขาย จำนวน</b>: พิมพ์ 1000");
+  const auto boxes = AnswerBoxes([&] {
+    EXPECT_FALSE(tallymint::Guarded([] { throw tallymint::EOverflow(); },
+                                    [&](const tallymint::Failure& failure) {
+                                      EXPECT_EQ(failure.Kind(), "EOverflow");
+                                      return tallymint::FailureAdvice{line, faulty};
+                                    }));
+  });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, QStringLiteral("Floating point overflow."));
+  EXPECT_EQ(boxes[0].line, line);
+  EXPECT_FALSE(boxes[0].lineRenderedAsRichText);
+  EXPECT_EQ(boxes[0].readAloud, QStringList({boxes[0].text, line}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == faulty; }));
+  EXPECT_EQ(faulty->selectedText(), QStringLiteral("1,000"));
+}
+
+// Without a caller's line the message stands alone, but for memory running
+// out, which is no fault of a field: its line says what to do instead.
+TEST(GuardTest, WithoutAdviceOnlyMemoryRunningOutGetsALine) {
+  const auto shown = [](auto&& work) {
+    const auto boxes = AnswerBoxes([&] { tallymint::Guarded(work); });
+    return boxes.empty() ? SeenBox{} : boxes[0];
+  };
+  const SeenBox memory = shown([] { throw std::bad_alloc(); });
+  EXPECT_TRUE(memory.line.contains(QStringLiteral("หน่วยความจำ"))) << memory.line.toStdString();
+  EXPECT_EQ(memory.readAloud, QStringList({memory.text, memory.line}));
+  const SeenBox overflow = shown([] { throw tallymint::EOverflow(); });
+  EXPECT_EQ(overflow.text, QStringLiteral("Floating point overflow."));
+  EXPECT_TRUE(overflow.line.isEmpty());
+  EXPECT_EQ(overflow.readAloud, QStringList({overflow.text}));
+}
+
+// A title bar shows the caption in a bold font beside an icon and three
+// buttons about a line high each: the box is at least that wide, with a
+// short message and with a line beneath it, within the screen.
+TEST(GuardTest, TheBoxIsWideEnoughForItsWholeCaption) {
+  const QString title = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(
+      QStringLiteral("Tallymint - a.rather.long.contact.address@trading-desk.example.co.th"));
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int caption =
+      metrics.horizontalAdvance(QGuiApplication::applicationDisplayName()) + 4 * metrics.height();
+  for (const QString& line : {QString(), QStringLiteral("ตรวจตัวเลข")}) {
+    const auto boxes = AnswerBoxes([&] {
+      tallymint::Guarded([] { throw tallymint::EOverflow(); },
+                         [&](const tallymint::Failure&) {
+                           return tallymint::FailureAdvice{line, nullptr};
+                         });
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_GE(boxes[0].width, caption) << line.toStdString();
+    EXPECT_LE(boxes[0].width, QGuiApplication::primaryScreen()->availableGeometry().width());
+  }
+  QGuiApplication::setApplicationDisplayName(title);
 }
 
 TEST(GuardTest, AFailureEscapingAnyEventHandlerIsShownAndTheProgramGoesOn) {

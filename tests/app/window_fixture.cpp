@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QGlyphRun>
@@ -21,6 +22,24 @@
 
 #include "lifetime/application.h"
 
+namespace {
+
+// The texts that assistive technology is offered among the box's children,
+// as a screen reader reads an alert: every text but the buttons'.
+QStringList ReadAloud(QMessageBox& box) {
+  QStringList texts;
+  QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(&box);
+  for (int i = 0; alert != nullptr && i < alert->childCount(); ++i) {
+    const QAccessibleInterface* child = alert->child(i);
+    if (child == nullptr || child->role() != QAccessible::StaticText) continue;
+    const QString text = child->text(QAccessible::Name);
+    if (!text.isEmpty()) texts << text;
+  }
+  return texts;
+}
+
+}  // namespace
+
 std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
                                  const std::function<void()>& whileShown) {
   std::vector<SeenBox> seen;
@@ -31,14 +50,18 @@ std::vector<SeenBox> AnswerBoxes(const std::function<void()>& action,
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    const bool richText =
-        label != nullptr &&
-        (label->textFormat() == Qt::RichText ||
-         (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())));
+    const auto richText = [](const QLabel* label) {
+      return label != nullptr &&
+             (label->textFormat() == Qt::RichText ||
+              (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())));
+    };
     seen.push_back({box->windowTitle(), box->text(), box->icon(),
                     static_cast<int>(box->buttons().size()),
-                    box->button(QMessageBox::Ok) != nullptr, box->windowModality(), richText});
+                    box->button(QMessageBox::Ok) != nullptr, box->windowModality(),
+                    richText(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))),
+                    box->informativeText(),
+                    richText(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))),
+                    ReadAloud(*box), box->width()});
     if (whileShown) whileShown();
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });

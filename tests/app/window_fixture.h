@@ -39,6 +39,13 @@ struct SeenBox {
   bool hasOk = false;
   Qt::WindowModality modality = Qt::NonModal;
   bool renderedAsRichText = false;  // markup in the text would not show as typed
+  // The line beneath the message, and whether it too shows as typed.
+  QString line;
+  bool lineRenderedAsRichText = false;
+  // What a screen reader reads of the box: the texts of its children, in
+  // their order, besides its buttons.
+  QStringList readAloud;
+  int width = 0;
 };
 
 // Runs the action and answers every message box that opens meanwhile with a
