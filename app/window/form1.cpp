@@ -18,8 +18,10 @@
 #include "tallymint/text.h"
 #include "tallymint/trade.h"
 #include "window/command_keys.h"
+#include "window/fees_window.h"
 #include "window/figure_label.h"
 #include "window/holding_record.h"
+#include "window/profit_amount_label.h"
 #include "window/profit_percent_label.h"
 #include "window/purchases_dialog.h"
 #include "window/readable_colours.h"
@@ -187,6 +189,7 @@ TForm1::TForm1(FieldSaver& saver, QString title, QByteArray executablePath)
   PrepareEdits();
   AnnounceControls();
   AttachPurchases();
+  AttachFeesWindow();
   AttachLiveDisplays();
   PaintResults();
   AttachHandlers();
@@ -358,6 +361,33 @@ tallymint::PurchasesDialog& TForm1::PurchasesWindow() {
 
 void TForm1::ButtonPurchasesClick(QObject*) { PurchasesWindow().Present(*this); }
 
+// The fees window is made when first opened, as most starts never open it;
+// its button and F9 open it, and it follows the holding as the buy side does.
+void TForm1::AttachFeesWindow() {
+  ButtonFees->setFocusPolicy(Qt::NoFocus);
+  ButtonFees->setAutoDefault(false);
+  ButtonFees->setAccessibleName(ButtonFees->text());
+  ButtonFees->setAccessibleDescription(
+      QStringLiteral("ค่าคอมมิชชั่น ค่าธรรมเนียมตลาด ภาษี และเงินสุทธิของแต่ละฝั่ง เป็นบาท"));
+  tallymint::GiveShortcut(*ButtonFees, Qt::Key_F9);
+  connect(ButtonFees, &QPushButton::clicked, this, [this] { FeesPaidWindow().Present(*this); });
+  connect(purchases_, &tallymint::HoldingRecord::Changed, this, &TForm1::RefreshFeesWindow);
+}
+
+tallymint::FeesWindow& TForm1::FeesPaidWindow() {
+  if (feesWindow_ != nullptr) return *feesWindow_;
+  // A window of its own, as the purchases dialog is.
+  feesWindow_ = std::make_unique<tallymint::FeesWindow>(
+      *fields_,
+      [](const tallymint::Failure& failure) { return QString::fromStdString(failure.Message()); },
+      nullptr);
+  return *feesWindow_;
+}
+
+void TForm1::RefreshFeesWindow() {
+  if (feesWindow_ != nullptr && feesWindow_->isVisible()) feesWindow_->Refresh();
+}
+
 void TForm1::PurchasesChanged() {
   const bool several = purchases_->ShowsHolding();
   const bool wasSeveral = EditBuyUnit->isReadOnly();
@@ -410,8 +440,12 @@ void TForm1::RefreshLiveDisplays(Field field) {
   const bool result =
       field == Field::BuyTotal || field == Field::SellTotal || field == Field::Profit;
   if (!result) PanelTicks->Refresh();
-  if (field == Field::Profit || field == Field::BuyTotal) LabelProfitPercent->Refresh();
+  if (field == Field::Profit || field == Field::BuyTotal) {
+    LabelProfitPercent->Refresh();
+    LabelProfitAmount->Refresh();
+  }
   if (field == Field::Profit) PaintResult(field);
+  if (!result) RefreshFeesWindow();
 }
 
 // Each command has a function key; Return in an input runs the command it is
@@ -462,6 +496,7 @@ void TForm1::ShowResultMarks() {
 void TForm1::AttachLiveDisplays() {
   PanelTicks->SetFields(*fields_);
   LabelProfitPercent->SetFields(*fields_);
+  LabelProfitAmount->SetFields(*fields_);
 }
 
 // At log-off or shutdown the session manager asks first; a failed save
@@ -554,6 +589,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (canClose) {
     // The program ends with its main window, the dialog open or not.
     if (purchasesDialog_ != nullptr) purchasesDialog_->close();
+    if (feesWindow_ != nullptr) feesWindow_->close();
     event->accept();
   } else {
     event->ignore();

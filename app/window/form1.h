@@ -19,6 +19,7 @@ class QLineEdit;
 class QSessionManager;
 
 namespace tallymint {
+class FeesWindow;
 class HoldingRecord;
 class PurchasesDialog;
 }  // namespace tallymint
@@ -62,6 +63,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // most starts never open it.
   tallymint::HoldingRecord& Purchases() const { return *purchases_; }
   tallymint::PurchasesDialog& PurchasesWindow();
+  // The window of the fees each side pays, shown by ButtonFees and F9 and
+  // made when first asked for.
+  tallymint::FeesWindow& FeesPaidWindow();
 
   // The one way the texts reach the settings file, for the saver, on
   // whichever thread it runs: from the texts it keeps, not from the widgets,
@@ -98,6 +102,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void AttachCommandKeys();
   void AttachLiveDisplays();
   void AttachPurchases();
+  void AttachFeesWindow();
+  // Works the open fees window's figures out again; nothing while it is
+  // closed or not made yet.
+  void RefreshFeesWindow();
   // The position's purchases changed: the buy side shows them, the results
   // they change are marked, the displays and the saver follow.
   void PurchasesChanged();
@@ -129,6 +137,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   bool marksFollowChanges_ = false;
   tallymint::HoldingRecord* purchases_ = nullptr;
   std::unique_ptr<tallymint::PurchasesDialog> purchasesDialog_;
+  std::unique_ptr<tallymint::FeesWindow> feesWindow_;
   // While the buy side is written from the purchases: not a change to copy
   // back to them, and the live displays follow once, after every text.
   bool showingPosition_ = false;

@@ -23,6 +23,7 @@
 #include "tallymint/text.h"
 #include "window/holding_record.h"
 #include "window/whole_character_limit.h"
+#include "window/window_placement.h"
 
 namespace tallymint {
 
@@ -485,29 +486,6 @@ void PurchasesDialog::showEvent(QShowEvent* event) {
   Refresh();
   QDialog::showEvent(event);
 }
-
-namespace {
-
-// Where a window of this size lies beside the other one's frame, within the
-// screen's free area: right of it, else left of it; where neither fits,
-// against the edge on the side with more room, covering as little as it can.
-std::optional<QPoint> PlaceBeside(const QWidget& other, QSize size) {
-  const QScreen* screen = other.screen();
-  if (screen == nullptr) return std::nullopt;
-  const QRect room = screen->availableGeometry();
-  const QRect frame = other.frameGeometry();
-  const int top =
-      std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
-  const int roomRight = room.right() - frame.right();
-  const int roomLeft = frame.left() - room.left();
-  const int left = roomRight >= size.width()  ? frame.right() + 1
-                   : roomLeft >= size.width() ? frame.left() - size.width()
-                   : roomRight >= roomLeft    ? room.right() + 1 - size.width()
-                                              : room.left();
-  return QPoint(std::max(left, room.left()), top);
-}
-
-}  // namespace
 
 void PurchasesDialog::Present(const QWidget& beside) {
   if (!placed_) {

@@ -88,4 +88,20 @@ void CentreOnFirstShow(QWidget& window, FitToRoom fit) {
   new FramePlacement(window, PlaceCentred(window), std::move(fit));
 }
 
+std::optional<QPoint> PlaceBeside(const QWidget& other, QSize size) {
+  const QScreen* screen = other.screen();
+  if (screen == nullptr) return std::nullopt;
+  const QRect room = screen->availableGeometry();
+  const QRect frame = other.frameGeometry();
+  const int top =
+      std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  const int roomRight = room.right() - frame.right();
+  const int roomLeft = frame.left() - room.left();
+  const int left = roomRight >= size.width()  ? frame.right() + 1
+                   : roomLeft >= size.width() ? frame.left() - size.width()
+                   : roomRight >= roomLeft    ? room.right() + 1 - size.width()
+                                              : room.left();
+  return QPoint(std::max(left, room.left()), top);
+}
+
 }  // namespace tallymint

@@ -98,6 +98,7 @@ TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
       {form.LabelMarketFeeUnit, "LabelMarketFeeUnit"},
       {form.LabelProfitPercent, "LabelProfitPercent"},
       {form.ButtonPurchases, "ButtonPurchases"},
+      {form.ButtonFees, "ButtonFees"},
   };
   QList<QWidget*> others = form.findChildren<QWidget*>();
   others.removeIf([&](const QWidget* w) { return form.PanelTicks->isAncestorOf(w); });
@@ -114,6 +115,10 @@ TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
   EXPECT_EQ(form.LabelPurchaseCount->objectName(), QStringLiteral("LabelPurchaseCount"));
   EXPECT_FALSE(form.LabelPurchaseCount->isVisible());
   others.removeAll(form.LabelPurchaseCount);
+  // Shown only for a profit typed as a percentage.
+  EXPECT_EQ(form.LabelProfitAmount->objectName(), QStringLiteral("LabelProfitAmount"));
+  EXPECT_FALSE(form.LabelProfitAmount->isVisible());
+  others.removeAll(form.LabelProfitAmount);
   for (const QWidget* control : others) ADD_FAILURE() << control->objectName().toStdString();
 }
 
@@ -225,7 +230,7 @@ TEST_F(LayoutTest, FeesGroupAndPercentageHaveTheirPlacesClearOfEveryOtherControl
   }
   for (const QWidget* fee : std::initializer_list<const QWidget*>{
            form.LabelMinCom, form.EditMinCom, form.LabelMinComUnit, form.LabelMarketFee,
-           form.EditMarketFee, form.LabelMarketFeeUnit}) {
+           form.EditMarketFee, form.LabelMarketFeeUnit, form.ButtonFees}) {
     EXPECT_EQ(fee->parentWidget(), form.GroupBoxFees) << fee->objectName().toStdString();
   }
   // Left of the profit, inside x 18 to 190 of its group, clear of its edit.
