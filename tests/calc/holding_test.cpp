@@ -576,6 +576,13 @@ TEST_F(CalcTest, CommandsTakeTheCostOfTheSharesHeld) {
   EXPECT_TRUE(To15Digits(fields.Get(F::SellPrice),
                          SaleValueFor(SellSchedule(kBrief), Exact(223708511, 1000)) / 10000));
 
+  // One row is a holding too: rights alone cost their price, without fees.
+  fields.SetPurchases(RowsOf({Rights("100", "8.00")}));
+  fields.Set(F::SellUnit, "100");
+  fields.Set(F::SellPrice, "8.50");
+  FindProfit(fields);
+  EXPECT_EQ(fields.Get(F::BuyTotal), "800.00");
+
   fields.SetPurchases(RowsOf({Buy("100", "10"), Sell("101", "11")}));
   fields.ClearLog();
   ExpectRaised([&] { FindProfit(fields); }, "ESaleBeyondHolding",

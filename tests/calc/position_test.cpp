@@ -407,10 +407,11 @@ TEST_F(CalcTest, OnePurchaseIsTheBuyTotal) {
   }
 }
 
-// With two purchases or more, the three commands, the tick ladder and a
+// With a list of purchases, the three commands, the tick ladder and a
 // percentage target all take the position's cost as the buy total, and the
-// sell quantity that the window mirrors from it; with one, the purchase is
-// ignored and every text is the single trade's, bit for bit.
+// sell quantity that the window mirrors from it. A list of one purchase
+// gives every text of the same single trade, bit for bit, read from the
+// list in place of EditBuyUnit and EditBuyPrice.
 TEST_F(CalcTest, CommandsTakeThePositionsCost) {
   const Rates rates{"0.15", "50", "0.007"};
   for (const bool sameDay : {false, true}) {
@@ -453,11 +454,19 @@ TEST_F(CalcTest, CommandsTakeThePositionsCost) {
     single.Set(F::SellPrice, "10.20");
     single.Set(F::Profit, "5%");
     MemoryFields withOne = single;
-    withOne.SetPurchases({{"999", "1", false}});  // never read: the fields hold the trade
+    withOne.SetPurchases({{"1000", "10.00", false}});
+    withOne.Set(F::BuyUnit, "999");  // never read: the list holds the trade
+    withOne.Set(F::BuyPrice, "1");
     command(single);
     command(withOne);
-    EXPECT_EQ(withOne.AllTexts(), single.AllTexts());
-    EXPECT_EQ(withOne.Reads(), single.Reads());
+    Texts expected = single.AllTexts();
+    expected[F::BuyUnit] = "999";
+    expected[F::BuyPrice] = "1";
+    EXPECT_EQ(withOne.AllTexts(), expected);
+    std::vector<Field> readsWithoutTheTrade = single.Reads();
+    std::erase_if(readsWithoutTheTrade,
+                  [](Field f) { return f == F::BuyUnit || f == F::BuyPrice; });
+    EXPECT_EQ(withOne.Reads(), readsWithoutTheTrade);
   }
 }
 
