@@ -59,7 +59,7 @@ class RowWorker {
  private:
   // Each that returns a result returns false where the row, or the day,
   // has failed, with the fault kept; the others fail only by raising.
-  void WorkPurchase(std::size_t k);
+  bool WorkPurchaseDay(std::size_t first, std::size_t end);
   bool WorkSaleDay(std::size_t first, std::size_t end, const FeeSchedule& fees);
   bool WorkSale(std::size_t k, Extended netProceeds);
   bool WorkDividend(std::size_t k);
@@ -77,23 +77,22 @@ class RowWorker {
   std::optional<std::string_view> dividendTax_;
   std::optional<Extended> dividendKept_;  // 1 - tax / 100, once read
   WorkedHolding& holding_;
-  Extended costBeforeDay_ = 0;  // C before the day of purchases under way
-  Extended dayValue_ = 0;       // that day's value so far
 };
 
 void RowWorker::Run(const std::optional<FeeSchedule>& sellFees) {
   const std::size_t read = numbers_.size();
   for (std::size_t k = 0; k < read;) {
     const RowKind kind = rows_[k].kind;
-    if (kind == RowKind::Sell) {
+    if (IsTrade(kind)) {
+      // A day of sales that runs into the row not read cannot be split; the
+      // purchases of one are each worked out.
       const std::size_t end = DayEnd(rows_, k);
-      // A day that runs into the row not read cannot be split.
-      if (end > read || !WorkSaleDay(k, end, *sellFees)) return;
+      if (kind == RowKind::Buy && !WorkPurchaseDay(k, std::min(end, read))) return;
+      if (kind == RowKind::Sell && (end > read || !WorkSaleDay(k, end, *sellFees))) return;
       k = end;
       continue;
     }
     try {
-      if (kind == RowKind::Buy) WorkPurchase(k);
       if (kind == RowKind::Dividend && !WorkDividend(k)) return;
       if (kind == RowKind::Rights) WorkRights(k);
       if (kind == RowKind::Free) WorkFree(k);
@@ -105,20 +104,27 @@ void RowWorker::Run(const std::optional<FeeSchedule>& sellFees) {
   }
 }
 
-void RowWorker::WorkPurchase(std::size_t k) {
-  const Extended value = ValueOf(k);
-  if (JoinsDay(rows_, k)) {
-    dayValue_ = Add(dayValue_, value);
-  } else {
-    costBeforeDay_ = holding_.cost;
-    dayValue_ = value;
-  }
+bool RowWorker::WorkPurchaseDay(std::size_t first, std::size_t end) {
   PurchaseSums& held = holding_.held;
-  held.quantity = Add(held.quantity, numbers_[k].quantity);
-  held.grossValue = Add(held.grossValue, value);
-  // The day's charges, its minimum included, on its value so far.
-  holding_.cost = Add(costBeforeDay_, TotalWithFees(holding_.buyFees, dayValue_, true));
-  Record({});
+  Extended dayValue = 0;
+  std::size_t k = first;
+  try {
+    for (; k < end; ++k) {
+      const Extended value = ValueOf(k);
+      dayValue = k == first ? value : Add(dayValue, value);
+      held.quantity = Add(held.quantity, numbers_[k].quantity);
+      held.grossValue = Add(held.grossValue, value);
+      Record({});
+    }
+    k = first;  // the day's own step fails at its first purchase
+    // One day's charges, its minimum included, on the day's whole value.
+    holding_.cost = Add(holding_.cost, TotalWithFees(holding_.buyFees, dayValue, true));
+  } catch (const Failure& failure) {
+    holding_.results.resize(k);
+    holding_.fault = CaughtFault(k, Cause::Arithmetic, failure);
+    return false;
+  }
+  return true;
 }
 
 bool RowWorker::WorkSaleDay(std::size_t first, std::size_t end, const FeeSchedule& fees) {
