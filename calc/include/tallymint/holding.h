@@ -26,7 +26,7 @@ struct RowResult {
   Extended sharesHeld = 0;      // Q after the row; for a dividend, the shares it was paid on
   double netProceeds = 0;       // a sale: its value less its share of its day's charges
   double costOfSharesSold = 0;  // a sale: C x sold / Q, the cost of the shares it sold
-  double realisedProfit = 0;    // a sale: the two above, subtracted before either is held
+  double realisedProfit = 0;    // a sale: the two above subtracted, then held as double
   double netDividend = 0;       // a cash dividend: Q x per share x (1 - tax / 100)
 };
 

@@ -34,10 +34,10 @@ PurchaseSums SumOf(std::span<const HoldingRow> purchases);
 class Position {
  public:
   // The shares held after these rows: purchases, or any rows of a holding.
-  // Reads the rows' texts as Holding does, then
-  // EditBuyCom, EditBuyTax, EditMinCom, EditMarketFee, and the sell side's
-  // rates and fees where a row is a sale. A text that is not a number raises
-  // EConvertError naming it, a row's before any rate; an overflow raises
+  // Reads the rows' texts as Holding does, then EditBuyCom, EditBuyTax,
+  // EditMinCom, EditMarketFee, and the sell side's where a sale is among
+  // the rows; no dividend tax. A text that is not a number raises
+  // EConvertError naming it, a row's before any field's; an overflow raises
   // EOverflow; any other fault of a row raises as Holding::Fault says.
   Position(std::span<const HoldingRow> rows, const FieldAccess& fields);
   // The shares held: these sums, at this cost with every fee before it is
@@ -45,8 +45,8 @@ class Position {
   // beyond the double range.
   Position(const PurchaseSums& held, Extended cost, const FeeSchedule& buyFees);
 
-  Extended Quantity() const { return sums_.quantity; }      // Q: the sum of the quantities
-  Extended GrossValue() const { return sums_.grossValue; }  // the sum of quantity x price
+  Extended Quantity() const { return sums_.quantity; }      // Q: the shares held
+  Extended GrossValue() const { return sums_.grossValue; }  // their value before fees
   double Cost() const { return cost_; }                     // C, held as double like the buy total
   const FeeSchedule& BuyFees() const { return fees_; }
 
