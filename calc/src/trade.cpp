@@ -28,9 +28,9 @@ constexpr Side kSell{Field::SellUnit, Field::SellPrice, Field::SellCom,
 // included. The sale uses the price as its field shows it, so the total
 // matches what the user sees.
 double WriteTotal(FieldAccess& fields, const Side& side) {
-  if (side.buying && fields.HoldingRows().size() >= 2) {
-    // Each day of the position paid its own charges: its cost is what the
-    // broker booked, not the charges on one purchase of its average.
+  if (side.buying && !fields.HoldingRows().empty()) {
+    // The cost of the shares held: each day of purchases paid its own
+    // charges, and each sale took its share of the cost with it.
     const double cost = Position(fields.HoldingRows(), fields).Cost();
     fields.WriteField(side.total, FormatTotal(cost));
     return cost;

@@ -5,9 +5,9 @@
 // is charged through its fee factor alone. Their steps, rounding points and
 // failure tables are in docs/number-model.md, sections 4, 5 and 10.
 //
-// Where the fields hold a position of two purchases or more
-// (FieldAccess::Purchases), the buy total is the position's cost, read as
-// Position reads it, instead of the buy side's.
+// Where the fields hand over a holding's rows (FieldAccess::HoldingRows),
+// the buy total is the cost of the shares held, read as Position reads it,
+// instead of the buy side's.
 #pragma once
 
 #include "tallymint/fields.h"
