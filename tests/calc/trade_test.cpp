@@ -389,6 +389,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {{F::BuyTotal, "10,021.40"},
                      {F::SellPrice, "10.5450363778486"},
                      {F::SellTotal, "10,522.47"}}},
+        // A percentage is of the outlay's size, as the label reads it: of a
+        // negative quantity's total too, 5 % is a gain of 501.07 (the sale
+        // nets -10,021.40 + 501.07 = -9,520.33 at 9,520.33 / 997.86 a share)
+        // and -3 % a loss of 300.642 (10,322.042 / 997.86).
+        CommandCase{"ProfitPercentOfANegativeQuantity",
+                    &kFindSellPrice,
+                    {{F::BuyUnit, "-1000"}, {F::SellUnit, "-1000"}, {F::Profit, "5%"}},
+                    {{F::BuyTotal, "-10,021.40"},
+                     {F::SellPrice, "9.54074719900587"},
+                     {F::SellTotal, "-9,520.33"}}},
+        CommandCase{"LossPercentOfANegativeQuantity",
+                    &kFindSellPrice,
+                    {{F::BuyUnit, "-1000"}, {F::SellUnit, "-1000"}, {F::Profit, "-3%"}},
+                    {{F::BuyTotal, "-10,021.40"},
+                     {F::SellPrice, "10.3441785420801"},
+                     {F::SellTotal, "-10,322.04"}}},
         // A percentage of nothing bought is nothing: the price 0.
         CommandCase{"ProfitPercentOfNothing",
                     &kFindSellPrice,
@@ -550,6 +566,33 @@ TEST_F(CalcTest, CommandsReadEachOthersTexts) {
   FindSellPrice(fields);
   EXPECT_EQ(fields.Get(F::SellPrice), "10.5");
   EXPECT_EQ(fields.Get(F::SellTotal), "10,477.53");
+}
+
+// A percentage typed for the sell price comes back from the profit command
+// as the same share of the outlay, whichever the sign of the quantities:
+// the profit shown and the label beside it agree with what was typed.
+TEST_F(CalcTest, APercentageTargetComesBackAsTyped) {
+  struct Row {
+    const char* quantity;
+    const char* typed;
+    const char* profit;  // 5 % or -3 % of 10,021.40
+    const char* label;
+  };
+  const Row rows[] = {
+      {"1000", "5%", "501.07", "5.00 %"},
+      {"-1000", "5%", "501.07", "5.00 %"},
+      {"1000", "-3%", "-300.64", "-3.00 %"},
+      {"-1000", "-3%", "-300.64", "-3.00 %"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.typed) + " of " + r.quantity);
+    MemoryFields fields(
+        OrdinaryTrade({{F::BuyUnit, r.quantity}, {F::SellUnit, r.quantity}, {F::Profit, r.typed}}));
+    FindSellPrice(fields);
+    FindProfit(fields);
+    EXPECT_EQ(fields.Get(F::Profit), r.profit);
+    EXPECT_EQ(ProfitPercentText(fields.Get(F::Profit), fields.Get(F::BuyTotal)), r.label);
+  }
 }
 
 // A failed command is followed by a normal run once the field is corrected.

@@ -11,9 +11,9 @@
 namespace tallymint {
 
 // A wanted profit as EditProfit holds it: baht, or, when the text ends in
-// "%" (blanks allowed around it), that percentage of the buy total.
+// "%" (blanks allowed around it), that percentage of the buy total's size.
 struct WantedProfit {
-  Extended amount = 0;  // baht, or per cent of the buy total
+  Extended amount = 0;  // baht, or per cent of |buy total|
   bool ofBuyTotal = false;
 };
 

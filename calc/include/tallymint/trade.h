@@ -26,7 +26,8 @@ void FindZero(FieldAccess& fields);
 // EditProfit.
 void FindProfit(FieldAccess& fields);
 // Sell price for the profit in EditProfit, in baht or as a percentage of the
-// buy total ("5%"): writes EditBuyTotal, EditSellPrice, EditSellTotal.
+// buy total's size ("5%", a gain whatever the total's sign): writes
+// EditBuyTotal, EditSellPrice, EditSellTotal.
 void FindSellPrice(FieldAccess& fields);
 
 }  // namespace tallymint
