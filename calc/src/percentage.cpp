@@ -37,6 +37,13 @@ WantedProfit ParseWantedProfit(std::string_view text) {
   }
 }
 
+Extended WantedBaht(const WantedProfit& wanted, Extended buyTotal) {
+  if (!wanted.ofBuyTotal) return wanted.amount;
+  // Of the outlay's size, as the label beside the profit reads a profit: a
+  // negative quantity's total does not turn a wanted gain into a loss.
+  return Mul(std::fabs(buyTotal), Div(wanted.amount, 100));
+}
+
 std::string ProfitPercentText(std::string_view profit, std::string_view buyTotal) {
   try {
     const WantedProfit wanted = ParseWantedProfit(profit);
@@ -49,6 +56,17 @@ std::string ProfitPercentText(std::string_view profit, std::string_view buyTotal
     return FormatProfit(share) + " %";
   } catch (const Failure&) {
     return std::string(kNoPercentage);
+  }
+}
+
+std::optional<std::string> WantedProfitAmountText(std::string_view profit,
+                                                  std::string_view buyTotal) {
+  try {
+    const WantedProfit wanted = ParseWantedProfit(profit);
+    if (!wanted.ofBuyTotal) return std::nullopt;
+    return FormatTotal(WantedBaht(wanted, ParseNumber(Ungrouped(buyTotal))));
+  } catch (const Failure&) {
+    return std::nullopt;
   }
 }
 

@@ -1,7 +1,5 @@
 #include "tallymint/trade.h"
 
-#include <cmath>
-
 #include "fee_steps.h"
 #include "tallymint/percentage.h"
 #include "tallymint/position.h"
@@ -82,11 +80,7 @@ void FindProfit(FieldAccess& fields) {
 void FindSellPrice(FieldAccess& fields) {
   const double buyTotal = WriteTotal(fields, kBuy);
   const WantedProfit wanted = ParseWantedProfit(fields.ReadField(Field::Profit));
-  // A percentage is of the outlay's size, as the label beside the profit
-  // reads it: a negative quantity's total does not turn a gain into a loss.
-  const Extended wantedProfit =
-      wanted.ofBuyTotal ? Mul(std::fabs(buyTotal), Div(wanted.amount, 100)) : wanted.amount;
-  WriteSellPriceFor(fields, Add(wantedProfit, buyTotal));
+  WriteSellPriceFor(fields, Add(WantedBaht(wanted, buyTotal), buyTotal));
   WriteTotal(fields, kSell);
 }
 

@@ -3,6 +3,7 @@
 // typed as the profit that the sell price command is to make.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ struct WantedProfit {
 // " -3 % "). Raises EConvertError naming the whole text when it is neither.
 WantedProfit ParseWantedProfit(std::string_view text);
 
+// The wanted profit in baht: as typed, or that percentage of the buy
+// total's size, |buy total| x (percent / 100) in extended.
+Extended WantedBaht(const WantedProfit& wanted, Extended buyTotal);
+
 // What a dash shows where there is no percentage.
 inline constexpr std::string_view kNoPercentage = "\u2013";
 
@@ -31,5 +36,13 @@ inline constexpr std::string_view kNoPercentage = "\u2013";
 // reads as a loss whatever the total's sign. kNoPercentage where either is
 // not a number or the total is 0. Never throws a Failure.
 std::string ProfitPercentText(std::string_view profit, std::string_view buyTotal);
+
+// The baht that a profit typed as a percentage stands for, from the same two
+// texts: that percentage of the buy total's size, written as a total
+// ("502.71" for "5%" of "10,054.25"). Nothing where the profit is not a
+// percentage, either text is not a number, or the amount leaves the range.
+// Never throws a Failure.
+std::optional<std::string> WantedProfitAmountText(std::string_view profit,
+                                                  std::string_view buyTotal);
 
 }  // namespace tallymint
