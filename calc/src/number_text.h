@@ -32,7 +32,9 @@ std::optional<NumberText> ScanNumber(std::string_view text);
 // lies beyond the extended range, which makes the text no number.
 std::optional<Extended> ValueOf(const NumberText& number);
 
-// Raises the conversion error that names the text as typed.
-[[noreturn]] void ThrowNotANumber(std::string_view text);
+// Raises the conversion error that names the text as typed; its cause says
+// whether `number`, the part of it read as a number, is a grouped number.
+[[noreturn]] void ThrowNotANumber(std::string_view text, std::string_view number);
+[[noreturn]] inline void ThrowNotANumber(std::string_view text) { ThrowNotANumber(text, text); }
 
 }  // namespace tallymint::detail

@@ -32,8 +32,9 @@ WantedProfit ParseWantedProfit(std::string_view text) {
   try {
     return {ParseNumber(number), true};
   } catch (const EConvertError&) {
-    // The message names the whole text as typed, "%" and all.
-    detail::ThrowNotANumber(text);
+    // The message names the whole text as typed, "%" and all; whether it is
+    // grouped is a matter of the number before the "%".
+    detail::ThrowNotANumber(text, number);
   }
 }
 
