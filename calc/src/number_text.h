@@ -24,6 +24,10 @@ struct NumberText {
 const std::string& DecimalSeparatorText();
 const std::string& ThousandsSeparatorText();
 
+// A text with every current thousands separator dropped, as a grouped
+// total reads as a number.
+std::string Ungrouped(std::string_view grouped);
+
 // The pieces of a text in the current separators; nullopt when the text is
 // not in the grammar (empty mantissa, stray characters).
 std::optional<NumberText> ScanNumber(std::string_view text);

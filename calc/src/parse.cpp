@@ -166,6 +166,14 @@ namespace detail {
 const std::string& DecimalSeparatorText() { return State().decimalText; }
 const std::string& ThousandsSeparatorText() { return State().thousandsText; }
 
+std::string Ungrouped(std::string_view grouped) {
+  const std::string& separator = ThousandsSeparatorText();
+  std::string text(grouped);
+  for (auto at = text.find(separator); at != std::string::npos; at = text.find(separator, at))
+    text.erase(at, separator.size());
+  return text;
+}
+
 // The mantissa is not empty when it holds a digit or the decimal separator.
 std::optional<NumberText> ScanNumber(std::string_view text) {
   Scanner scanner(text);

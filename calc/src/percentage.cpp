@@ -9,15 +9,6 @@
 namespace tallymint {
 namespace {
 
-// A grouped total as a number reads it: every thousands separator dropped.
-std::string Ungrouped(std::string_view grouped) {
-  const std::string& separator = detail::ThousandsSeparatorText();
-  std::string text(grouped);
-  for (auto at = text.find(separator); at != std::string::npos; at = text.find(separator, at))
-    text.erase(at, separator.size());
-  return text;
-}
-
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (text.ends_with(' ')) text.remove_suffix(1);
   return text;
@@ -49,7 +40,7 @@ std::string ProfitPercentText(std::string_view profit, std::string_view buyTotal
   try {
     const WantedProfit wanted = ParseWantedProfit(profit);
     if (wanted.ofBuyTotal) return FormatProfit(wanted.amount) + " %";
-    const Extended total = ParseNumber(Ungrouped(buyTotal));
+    const Extended total = ParseNumber(detail::Ungrouped(buyTotal));
     if (total == 0) return std::string(kNoPercentage);
     // Of what the purchase cost, a sum that a negative quantity makes
     // negative: the profit's sign alone says gain or loss.
@@ -65,7 +56,7 @@ std::optional<std::string> WantedProfitAmountText(std::string_view profit,
   try {
     const WantedProfit wanted = ParseWantedProfit(profit);
     if (!wanted.ofBuyTotal) return std::nullopt;
-    return FormatTotal(WantedBaht(wanted, ParseNumber(Ungrouped(buyTotal))));
+    return FormatTotal(WantedBaht(wanted, ParseNumber(detail::Ungrouped(buyTotal))));
   } catch (const Failure&) {
     return std::nullopt;
   }
