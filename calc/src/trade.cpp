@@ -65,6 +65,19 @@ void WriteProfit(FieldAccess& fields, double sellTotal, double buyTotal) {
   fields.WriteField(Field::Profit, FormatProfit(Sub(sellTotal, buyTotal)));
 }
 
+// The fields as they are, every write dropped: the commands' steps run on
+// it to give their figures without showing them.
+class Unwritten final : public FieldAccess {
+ public:
+  explicit Unwritten(const FieldAccess& fields) : fields_(fields) {}
+  std::span<const HoldingRow> HoldingRows() const override { return fields_.HoldingRows(); }
+  std::string ReadField(Field field) const override { return fields_.ReadField(field); }
+  void WriteField(Field, const std::string&) override {}
+
+ private:
+  const FieldAccess& fields_;
+};
+
 }  // namespace
 
 double BuyCostFactor(const FieldAccess& fields) {
@@ -91,6 +104,20 @@ void FindSellPrice(FieldAccess& fields) {
   const double buyTotal = WriteTotal(fields, kBuySide);
   WriteSellPriceFor(fields, WantedProceeds(fields, buyTotal), buyTotal);
   WriteTotal(fields, kSellSide);
+}
+
+std::optional<std::string> AverageCostProfitText(const FieldAccess& fields) {
+  try {
+    const Extended sold = ReadNumber(fields, Field::SellUnit);
+    const Extended bought = ReadNumber(fields, Field::BuyUnit);
+    if (!(sold > 0 && sold < bought)) return std::nullopt;
+    Unwritten unwritten(fields);
+    const double buyTotal = WriteTotal(unwritten, kBuySide);
+    const double sellTotal = WriteTotal(unwritten, kSellSide);
+    return FormatTotal(Sub(sellTotal, Div(Mul(buyTotal, sold), bought)));
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace tallymint
