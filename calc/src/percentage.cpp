@@ -30,21 +30,21 @@ WantedProfit ParseWantedProfit(std::string_view text) {
 }
 
 Extended WantedBaht(const WantedProfit& wanted, Extended buyTotal) {
-  if (!wanted.ofBuyTotal) return wanted.amount;
+  if (!wanted.isPercentage) return wanted.typed;
   // Of the outlay's size, as the label beside the profit reads a profit: a
   // negative quantity's total does not turn a wanted gain into a loss.
-  return Mul(std::fabs(buyTotal), Div(wanted.amount, 100));
+  return Mul(std::fabs(buyTotal), Div(wanted.typed, 100));
 }
 
 std::string ProfitPercentText(std::string_view profit, std::string_view buyTotal) {
   try {
     const WantedProfit wanted = ParseWantedProfit(profit);
-    if (wanted.ofBuyTotal) return FormatProfit(wanted.amount) + " %";
+    if (wanted.isPercentage) return FormatProfit(wanted.typed) + " %";
     const Extended total = ParseNumber(detail::Ungrouped(buyTotal));
     if (total == 0) return std::string(kNoPercentage);
     // Of what the purchase cost, a sum that a negative quantity makes
     // negative: the profit's sign alone says gain or loss.
-    const Extended share = Mul(Div(wanted.amount, std::fabs(total)), 100);
+    const Extended share = Mul(Div(wanted.typed, std::fabs(total)), 100);
     return FormatProfit(share) + " %";
   } catch (const Failure&) {
     return std::string(kNoPercentage);
@@ -55,7 +55,7 @@ std::optional<std::string> WantedProfitAmountText(std::string_view profit,
                                                   std::string_view buyTotal) {
   try {
     const WantedProfit wanted = ParseWantedProfit(profit);
-    if (!wanted.ofBuyTotal) return std::nullopt;
+    if (!wanted.isPercentage) return std::nullopt;
     return FormatTotal(WantedBaht(wanted, ParseNumber(detail::Ungrouped(buyTotal))));
   } catch (const Failure&) {
     return std::nullopt;

@@ -108,7 +108,7 @@ TEST_F(CalcTest, AWantedProfitIsANumberOrAPercentage) {
   struct Row {
     const char* text;
     bool accepted;
-    bool ofBuyTotal;
+    bool isPercentage;
     Extended percent;  // of a percentage; a number is compared with ParseNumber's reading
   };
   const Row rows[] = {
@@ -131,9 +131,9 @@ TEST_F(CalcTest, AWantedProfitIsANumberOrAPercentage) {
       continue;
     }
     const WantedProfit wanted = ParseWantedProfit(text);
-    EXPECT_EQ(wanted.ofBuyTotal, r.ofBuyTotal);
+    EXPECT_EQ(wanted.isPercentage, r.isPercentage);
     const Extended expected = percentage ? r.percent : ParseNumber(text);
-    EXPECT_TRUE(SameExtended(wanted.amount, expected));
+    EXPECT_TRUE(SameExtended(wanted.typed, expected));
   }
   // A text without "%" fails exactly as ParseNumber fails on it.
   for (const char* text : {"", " ", "abc", "1,000", "5 3", "%5", "5%3"}) {
@@ -143,8 +143,8 @@ TEST_F(CalcTest, AWantedProfitIsANumberOrAPercentage) {
 
 TEST_F(CalcTest, AWantedPercentageUnderADecimalComma) {
   ASSERT_TRUE(SetSeparators({U',', U'.'}));
-  EXPECT_TRUE(SameExtended(ParseWantedProfit("2,5 %").amount, 2.5L));
-  EXPECT_TRUE(ParseWantedProfit("2,5 %").ofBuyTotal);
+  EXPECT_TRUE(SameExtended(ParseWantedProfit("2,5 %").typed, 2.5L));
+  EXPECT_TRUE(ParseWantedProfit("2,5 %").isPercentage);
   ExpectFailure([] { ParseWantedProfit("2.5%"); }, "EConvertError", NotValid("2.5%"));
 }
 

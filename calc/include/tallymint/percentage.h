@@ -14,8 +14,8 @@ namespace tallymint {
 // A wanted profit as EditProfit holds it: baht, or, when the text ends in
 // "%" (blanks allowed around it), that percentage of the buy total's size.
 struct WantedProfit {
-  Extended amount = 0;  // baht, or per cent of |buy total|
-  bool ofBuyTotal = false;
+  Extended typed = 0;  // the number typed: baht, or per cent of |buy total|
+  bool isPercentage = false;
 };
 
 // Reads a profit text: a number, or a number followed by "%" ("5%",

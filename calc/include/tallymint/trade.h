@@ -6,7 +6,7 @@
 // failure tables are in docs/number-model.md, sections 4, 5 and 10.
 //
 // Where the fields hold a position of two purchases or more
-// (FieldAccess::Purchases), the buy total is the position's cost, read as
+// (FieldAccess::HoldingRows), the buy total is the position's cost, read as
 // Position reads it, instead of the buy side's.
 #pragma once
 
