@@ -40,7 +40,6 @@ class Failure : public std::exception {
   const std::vector<Field>& Fields() const noexcept { return fields_; }
   // Set by the step that knows; the message and kind stay as they are.
   void Locate(FailureCause cause, std::initializer_list<Field> fields);
-  void Locate(FailureCause cause, std::vector<Field> fields);
 
  private:
   std::string kind_;
