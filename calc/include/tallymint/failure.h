@@ -20,7 +20,7 @@ enum class FailureCause {
   GroupedNumber,   // the field's text is a number written with thousands separators
   ZeroQuantity,    // a quantity of 0 was divided by: the sell quantity
   ChargesTakeAll,  // the sell side's charges come to the sale's whole value
-  EmptyTrade,      // 0 / 0: nothing bought (buy total 0) and the sell quantity 0
+  EmptyTrade,      // 0 / 0 of a form not filled in: buy total 0, no profit wanted, sell quantity 0
   TooLarge,        // a figure worked out from the fields is beyond the range
 };
 
