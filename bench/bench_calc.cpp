@@ -11,6 +11,9 @@
 //                alone
 //   HowManyToBuy on that position, for a target far below its average
 //                and one just below it
+//   Holding      every figure of a holding of 1,000 rows of every kind,
+//                as one keystroke in the list recomputes them, and of
+//                300,000 rows, as many as a hostile file can hold
 //
 // The goal: the engine's conversions at least as fast as glibc's, which they
 // pass by a wide margin; a command takes about a microsecond, so the code
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "tallymint/calc.h"
+#include "tallymint/holding.h"
 #include "tallymint/position.h"
 
 namespace {
@@ -147,19 +151,25 @@ void BM_FindZero(benchmark::State& state, const char* minimum, const char* fee,
     state.SkipWithError("wrong break-even price");
 }
 
+// The rates of a Thai online account, with the given minimum and exchange
+// fees.
+ArrayFields AccountFields(const char* minimum, const char* fee) {
+  using tallymint::Field;
+  ArrayFields fields;
+  for (const Field side : {Field::BuyCom, Field::SellCom}) fields.Set(side, "0.15");
+  for (const Field side : {Field::BuyTax, Field::SellTax}) fields.Set(side, "7");
+  fields.Set(Field::MinCom, minimum);
+  fields.Set(Field::MarketFee, fee);
+  return fields;
+}
+
 // A position of 1,000 purchases, three to a trading day, prices stepping
-// down from 24.00 as when averaging down, with the rates of a Thai online
-// account and the given minimum and exchange fees.
+// down from 24.00 as when averaging down.
 struct PositionInputs {
   ArrayFields fields;
   std::vector<tallymint::HoldingRow> purchases;
 
-  PositionInputs(const char* minimum, const char* fee) {
-    using tallymint::Field;
-    for (const Field side : {Field::BuyCom, Field::SellCom}) fields.Set(side, "0.15");
-    for (const Field side : {Field::BuyTax, Field::SellTax}) fields.Set(side, "7");
-    fields.Set(Field::MinCom, minimum);
-    fields.Set(Field::MarketFee, fee);
+  PositionInputs(const char* minimum, const char* fee) : fields(AccountFields(minimum, fee)) {
     for (int k = 0; k < 1000; ++k) {
       const std::string price = std::to_string(24 - k / 100) + "." + std::to_string(k % 10) + "0";
       purchases.push_back({std::to_string(100 + k % 7 * 100), price, k % 3 != 0});
@@ -214,6 +224,76 @@ void BM_HowManyToBuy(benchmark::State& state, const char* minimum, const char* f
   state.counters["shares"] = static_cast<double>(answer.shares);
   if (answer.outcome != tallymint::TopUp::Outcome::Reachable)
     state.SkipWithError("the target should be reachable");
+}
+
+// A holding of this many rows, ten to a round: two purchases on one day,
+// two sales on one day, a dividend, a purchase, a sale, rights, free shares
+// and a sale, prices stepping down from 24.00 every ten rounds, with the
+// rates of a Thai online account, the minimum and the exchange's fees. Each
+// round adds 850 shares, so no sale is beyond the holding. In 1,000 rows the
+// dividends pay back part of the cost, in 300,000 all of it.
+struct HoldingInputs {
+  ArrayFields fields = AccountFields("50", "0.007");
+  std::vector<tallymint::HoldingRow> rows;
+
+  explicit HoldingInputs(std::size_t count) {
+    using tallymint::RowKind;
+    struct Step {
+      RowKind kind;
+      const char* quantity;
+      const char* satang;  // after the round's baht
+      bool sameDay;
+    };
+    static const Step kRound[] = {
+        {RowKind::Buy, "1000", "00", false}, {RowKind::Buy, "500", "10", true},
+        {RowKind::Sell, "300", "50", false}, {RowKind::Sell, "200", "60", true},
+        {RowKind::Dividend, "", "", false},  {RowKind::Buy, "400", "20", false},
+        {RowKind::Sell, "600", "40", false}, {RowKind::Rights, "100", "", false},
+        {RowKind::Free, "50", "", false},    {RowKind::Sell, "100", "30", false},
+    };
+    rows.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      const Step& step = kRound[k % std::size(kRound)];
+      const std::string baht = std::to_string(24 - k / 100 % 10);
+      std::string price = baht + "." + step.satang;
+      if (step.kind == RowKind::Dividend) price = "0.25";
+      if (step.kind == RowKind::Rights) price = "12.00";
+      if (step.kind == RowKind::Free) price = "";
+      rows.push_back({step.quantity, price, step.sameDay, step.kind});
+    }
+  }
+};
+
+// Every figure of the holding from the texts: each row's, the shares held
+// with their averages, break-evens and how many to buy, the realised profit,
+// the dividends and the break-evens after them.
+void BM_Holding(benchmark::State& state, std::size_t count) {
+  const HoldingInputs in(count);
+  const tallymint::FieldAccess& fields = in.fields;
+  std::size_t rowsWorked = 0;
+  for (auto _ : state) {
+    const tallymint::Holding holding(in.rows, fields, "10");
+    const tallymint::Position held = holding.Held();
+    benchmark::DoNotOptimize(held.AverageCost());
+    benchmark::DoNotOptimize(held.GrossAverage());
+    benchmark::DoNotOptimize(tallymint::BreakEvenOfPosition(held, fields));
+    benchmark::DoNotOptimize(tallymint::TradableBreakEven(held, fields));
+    benchmark::DoNotOptimize(tallymint::HowManyToBuy(held, "14.00", "18.00"));
+    benchmark::DoNotOptimize(holding.RealisedProfit());
+    benchmark::DoNotOptimize(holding.NetDividends());
+    benchmark::DoNotOptimize(holding.AverageAfterDividends());
+    const std::optional<tallymint::Position> afterDividends = holding.HeldAfterDividends();
+    if (afterDividends) {
+      benchmark::DoNotOptimize(tallymint::BreakEvenOfPosition(*afterDividends, fields));
+      benchmark::DoNotOptimize(tallymint::TradableBreakEven(*afterDividends, fields));
+    }
+    rowsWorked = holding.Rows().size();
+  }
+  // What the holding keeps for the window: one result per row.
+  state.counters["result bytes"] = static_cast<double>(rowsWorked * sizeof(tallymint::RowResult));
+  const tallymint::Holding holding(in.rows, fields, "10");
+  if (holding.Fault()) return state.SkipWithError("every row should be worked out");
+  state.counters["paid back"] = holding.PaidBackByDividends() ? 1 : 0;
 }
 
 constexpr double kGoal = 1.0;
@@ -304,6 +384,12 @@ void RegisterAll() {
   benchmark::RegisterBenchmark("HowManyToBuy/1000 purchases, target just below", BM_HowManyToBuy,
                                "50", "0.007", true)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Holding/1000 rows of every kind, minimum and fees", BM_Holding,
+                               std::size_t{1000})
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Holding/300000 rows of every kind, minimum and fees", BM_Holding,
+                               std::size_t{300000})
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "fee_steps.h"
 
+#include <cmath>
+#include <limits>
+
+#include "failure_places.h"
 #include "tallymint/text.h"
 
 namespace tallymint {
@@ -14,17 +18,12 @@ Extended Commission(const FeeSchedule& fees, Extended value) {
   return raised ? fees.minimum : atRate;
 }
 
-// Commission and exchange fees on a trade value, with VAT on both.
-Extended ChargesOn(const FeeSchedule& fees, Extended value) {
-  const Extended beforeVat = Add(Commission(fees, value), Mul(value, fees.exchange));
-  return Mul(beforeVat, fees.vatFactor);
-}
-
 // The sale's value on the minimum's line: what is left of the target once
 // the minimum and its VAT are paid, over what the exchange's fees leave.
 Extended MinimumLineValue(const FeeSchedule& fees, Extended target) {
   const Extended fixedCharge = Mul(fees.minimum, fees.vatFactor);
-  return Div(Add(target, fixedCharge), Sub(1, Mul(fees.exchange, fees.vatFactor)));
+  return DivideBy(Add(target, fixedCharge), Sub(1, Mul(fees.exchange, fees.vatFactor)),
+                  FailureCause::ChargesTakeAll, {Field::SellTax, Field::MarketFee});
 }
 
 // A wanted loss smaller than the minimum and its VAT: a sale of some small
@@ -45,7 +44,8 @@ bool IsLossWithinMinimum(const FeeSchedule& fees, Extended target, Extended atRa
 // pay less than the minimum, and then the minimum's line.
 Extended SaleValueFor(const FeeSchedule& fees, Extended target) {
   const Extended rateShare = Mul(Add(fees.commission, fees.exchange), fees.vatFactor);
-  const Extended atRate = Div(target, Sub(1, rateShare));
+  const Extended atRate = DivideBy(target, Sub(1, rateShare), FailureCause::ChargesTakeAll,
+                                   {Field::SellCom, Field::SellTax, Field::MarketFee});
   const bool belowMinimum =
       fees.minimum > 0 && atRate > 0 && Mul(atRate, fees.commission) < fees.minimum;
   if (!belowMinimum && !IsLossWithinMinimum(fees, target, atRate)) return atRate;
@@ -55,7 +55,7 @@ Extended SaleValueFor(const FeeSchedule& fees, Extended target) {
 }  // namespace
 
 Extended ReadNumber(const FieldAccess& fields, Field field) {
-  return ParseNumber(fields.ReadField(field));
+  return ReadAs(fields, field, ParseNumber);
 }
 
 FeeSchedule ReadRates(const FieldAccess& fields, Field commission, Field vat) {
@@ -73,19 +73,59 @@ FeeSchedule ReadFees(const FieldAccess& fields, Field commission, Field vat) {
 }
 
 double FeeFactor(const FeeSchedule& fees, bool buying) {
-  const Extended fee = Mul(fees.vatFactor, fees.commission);
-  return HoldAsDouble(buying ? Add(fee, 1) : Sub(1, fee));
+  const Side& side = buying ? kBuySide : kSellSide;
+  return OverflowIn({side.commission, side.vat}, [&] {
+    const Extended fee = Mul(fees.vatFactor, fees.commission);
+    return HoldAsDouble(buying ? Add(fee, 1) : Sub(1, fee));
+  });
+}
+
+Charges ChargesOn(const FeeSchedule& fees, Extended value) {
+  Charges charges;
+  charges.commission = Commission(fees, value);
+  charges.exchange = Mul(value, fees.exchange);
+  charges.withVat = Mul(Add(charges.commission, charges.exchange), fees.vatFactor);
+  return charges;
 }
 
 Extended TotalWithFees(const FeeSchedule& fees, Extended value, bool buying) {
   if (!fees.HasFees()) return Mul(value, FeeFactor(fees, buying));
-  const Extended paid = ChargesOn(fees, value);
+  const Extended paid = ChargesOn(fees, value).withVat;
   return buying ? Add(value, paid) : Sub(value, paid);
 }
 
+double HeldTotal(const FeeSchedule& fees, Extended value, const Side& side) {
+  try {
+    return HoldAsDouble(TotalWithFees(fees, value, side.buying));
+  } catch (EOverflow& overflow) {
+    if (overflow.Cause() != FailureCause::Unknown) throw;
+    if (std::fabs(value) > std::numeric_limits<double>::max()) {
+      overflow.Locate(FailureCause::TooLarge, {side.quantity, side.price});
+    } else if (fees.HasFees()) {
+      overflow.Locate(FailureCause::TooLarge, {side.quantity, side.price, side.commission, side.vat,
+                                               Field::MinCom, Field::MarketFee});
+    } else {
+      overflow.Locate(FailureCause::TooLarge,
+                      {side.quantity, side.price, side.commission, side.vat});
+    }
+    throw;
+  }
+}
+
 Extended SalePriceFor(const FeeSchedule& fees, Extended proceeds, Extended quantity) {
-  if (!fees.HasFees()) return Div(proceeds, Mul(FeeFactor(fees, false), quantity));
-  return Div(SaleValueFor(fees, proceeds), quantity);
+  if (!fees.HasFees()) {
+    const double factor = FeeFactor(fees, false);
+    const Extended divisor = Mul(factor, quantity);
+    // Where both are 0 the quantity, read first, is named; where neither
+    // is, their product fell below the range and no field is to blame.
+    if (quantity == 0) return DivideBy(proceeds, divisor, FailureCause::ZeroQuantity, {});
+    if (factor == 0) {
+      return DivideBy(proceeds, divisor, FailureCause::ChargesTakeAll,
+                      {Field::SellCom, Field::SellTax});
+    }
+    return Div(proceeds, divisor);
+  }
+  return DivideBy(SaleValueFor(fees, proceeds), quantity, FailureCause::ZeroQuantity, {});
 }
 
 }  // namespace tallymint

@@ -4,7 +4,9 @@
 
 namespace tallymint {
 
-EConvertError::EConvertError(const std::string& message) : Failure("EConvertError", message) {}
+EConvertError::EConvertError(const std::string& message) : Failure("EConvertError", message) {
+  Locate(FailureCause::NotANumber, {});
+}
 EZeroDivide::EZeroDivide() : Failure("EZeroDivide", "Floating point division by zero") {}
 EInvalidOp::EInvalidOp() : Failure("EInvalidOp", "Invalid floating point operation") {}
 EOverflow::EOverflow() : Failure("EOverflow", "Floating point overflow") {}

@@ -24,6 +24,10 @@ struct NumberText {
 const std::string& DecimalSeparatorText();
 const std::string& ThousandsSeparatorText();
 
+// A text with every current thousands separator dropped, as a grouped
+// total reads as a number.
+std::string Ungrouped(std::string_view grouped);
+
 // The pieces of a text in the current separators; nullopt when the text is
 // not in the grammar (empty mantissa, stray characters).
 std::optional<NumberText> ScanNumber(std::string_view text);
@@ -32,7 +36,9 @@ std::optional<NumberText> ScanNumber(std::string_view text);
 // lies beyond the extended range, which makes the text no number.
 std::optional<Extended> ValueOf(const NumberText& number);
 
-// Raises the conversion error that names the text as typed.
-[[noreturn]] void ThrowNotANumber(std::string_view text);
+// Raises the conversion error that names the text as typed; its cause says
+// whether `number`, the part of it read as a number, is a grouped number.
+[[noreturn]] void ThrowNotANumber(std::string_view text, std::string_view number);
+[[noreturn]] inline void ThrowNotANumber(std::string_view text) { ThrowNotANumber(text, text); }
 
 }  // namespace tallymint::detail

@@ -154,15 +154,25 @@ int TakeExponent(Scanner& scanner) {
 
 namespace detail {
 
-[[noreturn]] void ThrowNotANumber(std::string_view text) {
+[[noreturn]] void ThrowNotANumber(std::string_view text, std::string_view number) {
   std::string message;
   message.reserve(text.size() + 40);
   message.append("'").append(text).append("' is not a valid floating point value");
-  throw EConvertError(message);
+  EConvertError failure(message);
+  if (IsGroupedNumber(number)) failure.Locate(FailureCause::GroupedNumber, {});
+  throw failure;
 }
 
 const std::string& DecimalSeparatorText() { return State().decimalText; }
 const std::string& ThousandsSeparatorText() { return State().thousandsText; }
+
+std::string Ungrouped(std::string_view grouped) {
+  const std::string& separator = ThousandsSeparatorText();
+  std::string text(grouped);
+  for (auto at = text.find(separator); at != std::string::npos; at = text.find(separator, at))
+    text.erase(at, separator.size());
+  return text;
+}
 
 // The mantissa is not empty when it holds a digit or the decimal separator.
 std::optional<NumberText> ScanNumber(std::string_view text) {
@@ -223,6 +233,42 @@ std::optional<Extended> ValueOf(const NumberText& number) {
 }
 
 }  // namespace detail
+
+namespace {
+
+// Takes a run of exactly three digits, not followed by a fourth.
+bool TakeGroupOfThree(Scanner& scanner) {
+  for (int digit = 0; digit < 3; ++digit) {
+    if (!scanner.AtDigit()) return false;
+    scanner.TakeDigit();
+  }
+  return !scanner.AtDigit();
+}
+
+}  // namespace
+
+bool IsGroupedNumber(std::string_view text) {
+  const std::string& separator = detail::ThousandsSeparatorText();
+  Scanner scanner(text);
+  scanner.SkipBlanks();
+  scanner.TakeSign();
+  const std::string_view lead = TakeDigits(scanner);
+  if (lead.empty() || lead.size() > 3) return false;
+  // The text with the separators between the groups dropped: what was meant.
+  const auto offset = [&](const Scanner& at) {
+    return static_cast<std::size_t>(at.Position() - text.data());
+  };
+  std::string ungrouped(text.substr(0, offset(scanner)));
+  int groups = 0;
+  for (Scanner next = scanner; next.Take(separator) && TakeGroupOfThree(next); scanner = next) {
+    ungrouped.append(next.Position() - 3, 3);
+    ++groups;
+  }
+  if (groups == 0) return false;
+  ungrouped.append(text.substr(offset(scanner)));
+  const std::optional<detail::NumberText> number = detail::ScanNumber(ungrouped);
+  return number && detail::ValueOf(*number);
+}
 
 Extended ParseNumber(std::string_view text) {
   const std::optional<detail::NumberText> number = detail::ScanNumber(text);

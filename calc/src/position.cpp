@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <utility>
-#include <vector>
 
 #include "fee_steps.h"
+#include "holding_steps.h"
 #include "tallymint/text.h"
 #include "tallymint/ticks.h"
 
@@ -45,55 +45,35 @@ class SellPriceTypedIn final : public FieldAccess {
 
 }  // namespace
 
-namespace {
-
-// One purchase's quantity and value, read in that order.
-std::pair<Extended, Extended> QuantityAndValue(const HoldingRow& purchase) {
-  const Extended quantity = ParseNumber(purchase.quantity);
-  return {quantity, Mul(ParseNumber(purchase.price), quantity)};
-}
-
-}  // namespace
-
-namespace {
-
-// Adds one purchase to the sums, reading its quantity then its price, and
-// gives its value.
-Extended AddPurchase(PurchaseSums& sums, const HoldingRow& purchase, bool first) {
-  const auto [quantity, value] = QuantityAndValue(purchase);
-  sums.quantity = first ? quantity : Add(sums.quantity, quantity);
-  sums.grossValue = first ? value : Add(sums.grossValue, value);
-  return value;
-}
-
-}  // namespace
-
 PurchaseSums SumOf(std::span<const HoldingRow> purchases) {
   PurchaseSums sums;
-  for (std::size_t k = 0; k < purchases.size(); ++k) AddPurchase(sums, purchases[k], k == 0);
+  for (std::size_t k = 0; k < purchases.size(); ++k) {
+    const Extended quantity = ParseNumber(purchases[k].quantity);
+    const Extended value = Mul(ParseNumber(purchases[k].price), quantity);
+    sums.quantity = k == 0 ? quantity : Add(sums.quantity, quantity);
+    sums.grossValue = k == 0 ? value : Add(sums.grossValue, value);
+  }
   return sums;
 }
 
-Position::Position(std::span<const HoldingRow> purchases, const FieldAccess& fields) {
-  // The sums, and the values of the days, each the sum of its purchases in
-  // their order, in one reading of the texts.
-  std::vector<Extended> dayValues;
-  dayValues.reserve(purchases.size());
-  for (std::size_t k = 0; k < purchases.size(); ++k) {
-    const Extended value = AddPurchase(sums_, purchases[k], k == 0);
-    if (k == 0 || !purchases[k].sameDayAsPrevious) {
-      dayValues.push_back(value);
-    } else {
-      dayValues.back() = Add(dayValues.back(), value);
-    }
-  }
-  fees_ = ReadFees(fields, Field::BuyCom, Field::BuyTax);
-  for (std::size_t d = 0; d < dayValues.size(); ++d) {
-    const Extended total = DayTotal(fees_, dayValues[d]);
-    dayTotals_ = d == 0 ? total : Add(dayTotals_, total);
-  }
-  cost_ = HoldAsDouble(dayTotals_);
+namespace {
+
+Position HeldAfter(std::span<const HoldingRow> rows, const FieldAccess& fields) {
+  detail::RowsRead read = detail::ReadRows(rows);
+  if (read.fault) read.fault->Raise();
+  const detail::WorkedHolding worked =
+      detail::WorkRows(rows, std::move(read), fields, std::nullopt);
+  if (worked.fault) worked.fault->Raise();
+  return Position(worked.held, worked.cost, worked.buyFees);
 }
+
+}  // namespace
+
+Position::Position(std::span<const HoldingRow> rows, const FieldAccess& fields)
+    : Position(HeldAfter(rows, fields)) {}
+
+Position::Position(const PurchaseSums& held, Extended cost, const FeeSchedule& buyFees)
+    : sums_(held), extendedCost_(cost), cost_(HoldAsDouble(cost)), fees_(buyFees) {}
 
 double Position::AverageCost() const { return HoldAsDouble(Div(cost_, sums_.quantity)); }
 double Position::GrossAverage() const {
@@ -101,7 +81,7 @@ double Position::GrossAverage() const {
 }
 
 double Position::CostWithPurchase(Extended value) const {
-  return HoldAsDouble(Add(dayTotals_, DayTotal(fees_, value)));
+  return HoldAsDouble(Add(extendedCost_, DayTotal(fees_, value)));
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -45,9 +47,11 @@ inline constexpr FailureClass kFailureClasses[] = {
     {"EOverflow", IsA<EOverflow>},
 };
 
-// Expects `work` to raise a failure of this kind with this whole message.
+// Expects `work` to raise a failure of this kind with this whole message;
+// gives the failure raised, for a closer look at where it lies.
 template <class Work>
-void ExpectFailure(Work&& work, std::string_view kind, const std::string& message) {
+std::optional<Failure> ExpectFailure(Work&& work, std::string_view kind,
+                                     const std::string& message) {
   try {
     work();
     ADD_FAILURE() << "no failure, expected " << kind << ": " << message;
@@ -59,9 +63,11 @@ void ExpectFailure(Work&& work, std::string_view kind, const std::string& messag
     const auto* cls = std::find_if(std::begin(kFailureClasses), std::end(kFailureClasses),
                                    [&](const FailureClass& c) { return c.kind == kind; });
     EXPECT_TRUE(cls != std::end(kFailureClasses) && cls->isA(failure)) << "not raised as " << kind;
+    return failure;
   } catch (const std::exception& e) {
     ADD_FAILURE() << "not a Failure: " << e.what();
   }
+  return std::nullopt;
 }
 
 // An extended number with all its digits and its bits.
@@ -79,3 +85,12 @@ inline ::testing::AssertionResult SameExtended(Extended got, Extended expected) 
 }
 
 }  // namespace tallymint::testing
+
+namespace tallymint {
+// Readable causes in gtest messages.
+inline void PrintTo(FailureCause cause, std::ostream* os) {
+  constexpr const char* kNames[] = {"Unknown",        "NotANumber", "GroupedNumber", "ZeroQuantity",
+                                    "ChargesTakeAll", "EmptyTrade", "TooLarge"};
+  *os << kNames[static_cast<int>(cause)];
+}
+}  // namespace tallymint

@@ -44,6 +44,45 @@ Fraction SaleValueFor(const Schedule& s, const Fraction& target) {
   return atRate;
 }
 
+std::string DecimalText(const Fraction& value, int places) {
+  mpz_class scale = 1;
+  for (int i = 0; i < places; ++i) scale *= 10;
+  const mpz_class scaled = value.get_num() * scale / value.get_den();
+  std::string digits = scaled.get_str();
+  if (digits.size() <= static_cast<std::size_t>(places))
+    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+  return digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
+}
+
+namespace {
+
+// The exchange's table, in satang: below each bound the step beside it.
+Fraction StepAt(const Fraction& price) {
+  const struct {
+    long from;
+    long step;
+  } bands[] = {{0, 1},     {200, 2},    {500, 5},     {1000, 10},
+               {2500, 25}, {10000, 50}, {20000, 100}, {40000, 200}};
+  long step = 1;
+  for (const auto& band : bands)
+    if (price * 100 >= band.from) step = band.step;
+  return Exact(step, 100);
+}
+
+}  // namespace
+
+std::string TradableBreakEven(const Schedule& sell, const Fraction& cost,
+                              const Fraction& quantity) {
+  const Fraction breakEven = SaleValueFor(sell, cost) / quantity;
+  const Fraction step = StepAt(breakEven);
+  const mpz_class steps =
+      (breakEven.get_num() * step.get_den() + breakEven.get_den() * step.get_num() - 1) /
+      (breakEven.get_den() * step.get_num());
+  Fraction price = Fraction(steps) * step;
+  while (SaleTotal(sell, price * quantity) < cost) price += StepAt(price);
+  return DecimalText(price, 2);
+}
+
 Fraction Shown(std::string text) {
   std::erase(text, ',');
   const auto e = text.find('E');

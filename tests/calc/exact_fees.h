@@ -1,6 +1,6 @@
 // The charges as brokers state them, in exact fractions, written apart from
 // the engine, and the checks that hold the engine's texts against them. The
-// fee tests and the position tests both measure the engine by this model.
+// fee, position and holding tests all measure the engine by this model.
 #pragma once
 
 #include <string>
@@ -52,6 +52,14 @@ Fraction SaleTotal(const Schedule& s, const Fraction& value);
 // rate's line answers. The caller checks that the value found does give the
 // target.
 Fraction SaleValueFor(const Schedule& s, const Fraction& target);
+
+// A non-negative fraction written with this many decimals, rounded down.
+std::string DecimalText(const Fraction& value, int places);
+
+// The least price on the exchange's tick table at or above the break-even
+// (the sale's value whose total is the cost, per share) at which a sale of
+// the quantity nets the cost or more, with two decimals: "22.50".
+std::string TradableBreakEven(const Schedule& sell, const Fraction& cost, const Fraction& quantity);
 
 // Totals and profits agree to the satang: the text is the exact value
 // rounded to two decimals, or, within a few parts in 10^15 of a half satang,

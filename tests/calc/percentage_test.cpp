@@ -1,5 +1,6 @@
 // The profit as a percentage of the buy total, from the two texts on show,
 // and a wanted profit typed as a percentage of it.
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,38 @@ TEST_F(CalcTest, ProfitPercentInOtherSeparators) {
             "66 %");
 }
 
+// The baht a percentage stands for, from the texts on show: of the buy
+// total's size, written as a total; worked out by hand from the decimals.
+TEST_F(CalcTest, TheAmountOfAPercentageTarget) {
+  struct Row {
+    const char* profit;
+    const char* buyTotal;
+    std::optional<std::string> amount;
+  };
+  const Row rows[] = {
+      {"5%", "10,054.25", "502.71"},            // 502.7125
+      {" -3 % ", "10,054.25", "-301.63"},       // -301.6275
+      {"5%", "-10,021.40", "501.07"},           // a negative quantity's outlay: still a gain
+      {"-3%", "-10,021.40", "-300.64"},         // -300.642
+      {"12.5%", "1,234,567.89", "154,320.99"},  // 154,320.98625, grouped
+      {"0.157%", "335,562.77", "526.83"},       // 526.8335489
+      {"5%", "0.00", "0.00"},                   // of nothing bought, nothing
+      {"500", "10,054.25", std::nullopt},       // baht, not a percentage
+      {"5%%", "10,054.25", std::nullopt},
+      {"1,000%", "10,054.25", std::nullopt},
+      {"5%", "", std::nullopt},
+      {"5%", "EditBuyTotal", std::nullopt},
+      {"1E4932%", "1,000,000.00", std::nullopt},  // beyond the range: nothing, no failure
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.profit) + " of " + r.buyTotal);
+    EXPECT_EQ(WantedProfitAmountText(r.profit, r.buyTotal), r.amount);
+  }
+  ASSERT_TRUE(SetSeparators({U',', U'.'}));
+  EXPECT_EQ(WantedProfitAmountText("2,5 %", "10.054,25"), "251,36");  // 251.35625
+  EXPECT_EQ(WantedProfitAmountText("2.5 %", "10.054,25"), std::nullopt);
+}
+
 // Which texts the profit field takes: every text without a trailing "%"
 // reads exactly as a number does, and fails with the same message; a number
 // followed by "%", blanks around it allowed, is a percentage; anything else
@@ -75,7 +108,7 @@ TEST_F(CalcTest, AWantedProfitIsANumberOrAPercentage) {
   struct Row {
     const char* text;
     bool accepted;
-    bool ofBuyTotal;
+    bool isPercentage;
     Extended percent;  // of a percentage; a number is compared with ParseNumber's reading
   };
   const Row rows[] = {
@@ -98,9 +131,9 @@ TEST_F(CalcTest, AWantedProfitIsANumberOrAPercentage) {
       continue;
     }
     const WantedProfit wanted = ParseWantedProfit(text);
-    EXPECT_EQ(wanted.ofBuyTotal, r.ofBuyTotal);
+    EXPECT_EQ(wanted.isPercentage, r.isPercentage);
     const Extended expected = percentage ? r.percent : ParseNumber(text);
-    EXPECT_TRUE(SameExtended(wanted.amount, expected));
+    EXPECT_TRUE(SameExtended(wanted.typed, expected));
   }
   // A text without "%" fails exactly as ParseNumber fails on it.
   for (const char* text : {"", " ", "abc", "1,000", "5 3", "%5", "5%3"}) {
@@ -110,8 +143,8 @@ TEST_F(CalcTest, AWantedProfitIsANumberOrAPercentage) {
 
 TEST_F(CalcTest, AWantedPercentageUnderADecimalComma) {
   ASSERT_TRUE(SetSeparators({U',', U'.'}));
-  EXPECT_TRUE(SameExtended(ParseWantedProfit("2,5 %").amount, 2.5L));
-  EXPECT_TRUE(ParseWantedProfit("2,5 %").ofBuyTotal);
+  EXPECT_TRUE(SameExtended(ParseWantedProfit("2,5 %").typed, 2.5L));
+  EXPECT_TRUE(ParseWantedProfit("2,5 %").isPercentage);
   ExpectFailure([] { ParseWantedProfit("2.5%"); }, "EConvertError", NotValid("2.5%"));
 }
 

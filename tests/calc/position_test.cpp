@@ -24,17 +24,6 @@ namespace {
 using F = Field;
 using Outcome = TopUp::Outcome;
 
-// A non-negative fraction written with this many decimals, rounded down.
-std::string DecimalText(const Fraction& value, int places) {
-  mpz_class scale = 1;
-  for (int i = 0; i < places; ++i) scale *= 10;
-  const mpz_class scaled = value.get_num() * scale / value.get_den();
-  std::string digits = scaled.get_str();
-  if (digits.size() <= static_cast<std::size_t>(places))
-    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
-  return digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
-}
-
 // The engine's figures as it writes them, against the exact model.
 using tallymint::testing::To15Digits;
 using tallymint::testing::ToTheSatang;
@@ -75,31 +64,9 @@ ModelPosition PositionOf(const std::vector<ModelPurchase>& purchases, const Sche
   return p;
 }
 
-// The exchange's table, in satang: below each bound the step beside it.
-Fraction StepAt(const Fraction& price) {
-  const struct {
-    long from;
-    long step;
-  } bands[] = {{0, 1},     {200, 2},    {500, 5},     {1000, 10},
-               {2500, 25}, {10000, 50}, {20000, 100}, {40000, 200}};
-  long step = 1;
-  for (const auto& band : bands)
-    if (price * 100 >= band.from) step = band.step;
-  return Exact(step, 100);
-}
-
-std::string PriceText(const Fraction& price) { return DecimalText(price, 2); }
-
 // The least tick at or above the break-even at which the sale pays back.
 std::string TradableBreakEven(const ModelPosition& p, const Schedule& sell) {
-  const Fraction breakEven = SaleValueFor(sell, p.cost) / p.quantity;
-  const Fraction step = StepAt(breakEven);
-  const mpz_class steps =
-      (breakEven.get_num() * step.get_den() + breakEven.get_den() * step.get_num() - 1) /
-      (breakEven.get_den() * step.get_num());
-  Fraction price = Fraction(steps) * step;
-  while (SaleTotal(sell, price * p.quantity) < p.cost) price += StepAt(price);
-  return PriceText(price);
+  return tallymint::testing::TradableBreakEven(sell, p.cost, p.quantity);
 }
 
 struct ModelTopUp {
@@ -440,10 +407,11 @@ TEST_F(CalcTest, OnePurchaseIsTheBuyTotal) {
   }
 }
 
-// With two purchases or more, the three commands, the tick ladder and a
+// With a list of purchases, the three commands, the tick ladder and a
 // percentage target all take the position's cost as the buy total, and the
-// sell quantity that the window mirrors from it; with one, the purchase is
-// ignored and every text is the single trade's, bit for bit.
+// sell quantity that the window mirrors from it. A list of one purchase
+// gives every text of the same single trade, bit for bit, read from the
+// list in place of EditBuyUnit and EditBuyPrice.
 TEST_F(CalcTest, CommandsTakeThePositionsCost) {
   const Rates rates{"0.15", "50", "0.007"};
   for (const bool sameDay : {false, true}) {
@@ -486,11 +454,19 @@ TEST_F(CalcTest, CommandsTakeThePositionsCost) {
     single.Set(F::SellPrice, "10.20");
     single.Set(F::Profit, "5%");
     MemoryFields withOne = single;
-    withOne.SetPurchases({{"999", "1", false}});  // never read: the fields hold the trade
+    withOne.SetPurchases({{"1000", "10.00", false}});
+    withOne.Set(F::BuyUnit, "999");  // never read: the list holds the trade
+    withOne.Set(F::BuyPrice, "1");
     command(single);
     command(withOne);
-    EXPECT_EQ(withOne.AllTexts(), single.AllTexts());
-    EXPECT_EQ(withOne.Reads(), single.Reads());
+    Texts expected = single.AllTexts();
+    expected[F::BuyUnit] = "999";
+    expected[F::BuyPrice] = "1";
+    EXPECT_EQ(withOne.AllTexts(), expected);
+    std::vector<Field> readsWithoutTheTrade = single.Reads();
+    std::erase_if(readsWithoutTheTrade,
+                  [](Field f) { return f == F::BuyUnit || f == F::BuyPrice; });
+    EXPECT_EQ(withOne.Reads(), readsWithoutTheTrade);
   }
 }
 

@@ -73,16 +73,39 @@ const Command kFindSellPrice{
 const Command* const kCommands[] = {&kFindZero, &kFindProfit, &kFindSellPrice};
 
 // How a command ends: without a failure (no kind), or with a failure of a
-// kind and its message.
+// kind and its message, and where the engine places it.
 struct Outcome {
   const char* kind = nullptr;
   std::string message;
+  FailureCause cause = FailureCause::Unknown;
+  std::vector<Field> fields;
 };
 const Outcome kSucceeds;
-const Outcome kZeroDivide{"EZeroDivide", "Floating point division by zero"};
-const Outcome kInvalidOp{"EInvalidOp", "Invalid floating point operation"};
-const Outcome kOverflow{"EOverflow", "Floating point overflow"};
-Outcome NotANumber(const std::string& text) { return {"EConvertError", NotValid(text)}; }
+using C = FailureCause;
+Outcome ZeroDivide(C cause, std::vector<Field> fields) {
+  return {"EZeroDivide", "Floating point division by zero", cause, std::move(fields)};
+}
+Outcome InvalidOp(C cause, std::vector<Field> fields) {
+  return {"EInvalidOp", "Invalid floating point operation", cause, std::move(fields)};
+}
+// Too large, from these fields; none where no field alone is to blame.
+Outcome Overflow(std::vector<Field> fields) {
+  const C cause = fields.empty() ? C::Unknown : C::TooLarge;
+  return {"EOverflow", "Floating point overflow", cause, std::move(fields)};
+}
+Outcome NotANumber(const std::string& text, Field field) {
+  return {"EConvertError", NotValid(text), C::NotANumber, {field}};
+}
+// A number with thousands separators, which no field takes.
+Outcome Grouped(const std::string& text, Field field) {
+  return {"EConvertError", NotValid(text), C::GroupedNumber, {field}};
+}
+// The sale divided by a sell quantity of 0; with nothing bought and no
+// profit wanted, 0 / 0.
+const Outcome kSellUnitZero = ZeroDivide(C::ZeroQuantity, {F::SellUnit});
+const Outcome kEmptyTrade = InvalidOp(C::EmptyTrade, {F::SellUnit});
+// The sell commission with its VAT is the sale's whole value.
+const Outcome kSellCommissionTakesAll = ZeroDivide(C::ChargesTakeAll, {F::SellCom, F::SellTax});
 
 struct CommandCase {
   const char* name;  // test name suffix: letters, digits and '_'
@@ -103,8 +126,9 @@ void Check(const CommandCase& c) {
   const auto run = [&] { c.command->run(fields); };
   if (c.outcome.kind == nullptr) {
     EXPECT_NO_THROW(run());
-  } else {
-    ExpectFailure(run, c.outcome.kind, c.outcome.message);
+  } else if (const auto failure = ExpectFailure(run, c.outcome.kind, c.outcome.message)) {
+    EXPECT_EQ(failure->Cause(), c.outcome.cause);
+    EXPECT_EQ(failure->Fields(), c.outcome.fields);
   }
 
   // All fields: the written ones with their new text, the others as before.
@@ -184,62 +208,92 @@ INSTANTIATE_TEST_SUITE_P(
                     &kFindZero,
                     {{F::SellUnit, "0"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kZeroDivide},
+                    kSellUnitZero},
         CommandCase{"BuyUnit0SellUnit0",
                     &kFindZero,
                     {{F::BuyUnit, "0"}, {F::SellUnit, "0"}},
                     {{F::BuyTotal, "0.00"}},
-                    kInvalidOp},
+                    kEmptyTrade},
         CommandCase{"SellCom100SellTax0",
                     &kFindZero,
                     {{F::SellCom, "100"}, {F::SellTax, "0"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kZeroDivide},
+                    kSellCommissionTakesAll},
+        // A fresh window: every quantity and price 0, the exchange's fees of
+        // a first start, so each side goes the way of the fees.
+        CommandCase{
+            "FreshForm",
+            &kFindZero,
+            {{F::BuyUnit, "0"}, {F::BuyPrice, "0"}, {F::SellUnit, "0"}, {F::MarketFee, "0.007"}},
+            {{F::BuyTotal, "0.00"}},
+            kEmptyTrade},
+        // Bought at a price of 0: nothing to recover either.
+        CommandCase{"BuyPrice0SellUnit0",
+                    &kFindZero,
+                    {{F::BuyPrice, "0"}, {F::SellUnit, "0"}},
+                    {{F::BuyTotal, "0.00"}},
+                    kEmptyTrade},
+        // The exchange's fees alone take the sale's whole value.
+        CommandCase{"ExchangeFeesTakeAll",
+                    &kFindZero,
+                    {{F::SellCom, "0"}, {F::SellTax, "0"}, {F::MarketFee, "100"}},
+                    {{F::BuyTotal, "20,721.40"}},
+                    ZeroDivide(C::ChargesTakeAll, {F::SellCom, F::SellTax, F::MarketFee})},
         CommandCase{"SellComAbc",
                     &kFindZero,
                     {{F::SellCom, "abc"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("abc")},
-        CommandCase{"BuyPriceEmpty", &kFindZero, {{F::BuyPrice, ""}}, {}, NotANumber("")},
+                    NotANumber("abc", F::SellCom)},
+        CommandCase{
+            "BuyPriceEmpty", &kFindZero, {{F::BuyPrice, ""}}, {}, NotANumber("", F::BuyPrice)},
         // The other rows of the failure table in docs/number-model.md, 5.2.
-        CommandCase{"BuyUnitTab", &kFindZero, {{F::BuyUnit, "\t1000"}}, {}, NotANumber("\t1000")},
-        CommandCase{"BuyTaxInvalid", &kFindZero, {{F::BuyTax, "7%"}}, {}, NotANumber("7%")},
-        CommandCase{"BuyFactorOverflow", &kFindZero, {{F::BuyCom, "1E400"}}, {}, kOverflow},
+        CommandCase{"BuyUnitTab",
+                    &kFindZero,
+                    {{F::BuyUnit, "\t1000"}},
+                    {},
+                    NotANumber("\t1000", F::BuyUnit)},
+        CommandCase{
+            "BuyTaxInvalid", &kFindZero, {{F::BuyTax, "7%"}}, {}, NotANumber("7%", F::BuyTax)},
+        CommandCase{"BuyFactorOverflow",
+                    &kFindZero,
+                    {{F::BuyCom, "1E400"}},
+                    {},
+                    Overflow({F::BuyCom, F::BuyTax})},
         CommandCase{"BuyGrossBeyondExtended",
                     &kFindZero,
                     {{F::BuyUnit, "1E3000"}, {F::BuyPrice, "1E3000"}},
                     {},
-                    kOverflow},
+                    Overflow({F::BuyUnit, F::BuyPrice})},
         CommandCase{"BuyTotalBeyondDouble",
                     &kFindZero,
                     {{F::BuyUnit, "1E200"}, {F::BuyPrice, "1E200"}},
                     {},
-                    kOverflow},
+                    Overflow({F::BuyUnit, F::BuyPrice})},
         CommandCase{"SellUnitInvalid",
                     &kFindZero,
                     {{F::SellUnit, "1,000"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("1,000")},
+                    Grouped("1,000", F::SellUnit)},
         CommandCase{"SellTaxInvalid",
                     &kFindZero,
                     {{F::SellTax, " "}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber(" ")},
+                    NotANumber(" ", F::SellTax)},
         CommandCase{"SellFactorOverflow",
                     &kFindZero,
                     {{F::SellCom, "1E400"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow},
+                    Overflow({F::SellCom, F::SellTax})},
         CommandCase{"DivisorBeyondExtended",
                     &kFindZero,
                     {{F::SellCom, "-1E300"}, {F::SellUnit, "1E4700"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow},
+                    Overflow({})},
         CommandCase{"SellPriceBeyondDouble",
                     &kFindZero,
                     {{F::SellUnit, "1E-400"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow},
+                    Overflow({})},
         CommandCase{
             "SellTotalBeyondDouble",
             &kFindZero,
@@ -249,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
              {F::SellUnit, "1"},
              {F::SellCom, "0"}},
             {{F::BuyTotal, "1.79769313486231571E308"}, {F::SellPrice, "1.79769313486232E308"}},
-            kOverflow}),
+            Overflow({F::SellUnit, F::SellPrice})}),
     CaseName);
 
 // --- The profit command --------------------------------------------------
@@ -302,36 +356,45 @@ INSTANTIATE_TEST_SUITE_P(
                     &kFindProfit,
                     {{F::SellPrice, "10,50"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("10,50")},
+                    NotANumber("10,50", F::SellPrice)},
         CommandCase{"SellPrice1E400",
                     &kFindProfit,
                     {{F::SellPrice, "1E400"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow},
+                    Overflow({F::SellUnit, F::SellPrice})},
         // The other rows of the failure table in docs/number-model.md, 5.3.
-        CommandCase{"BuyUnitEmpty", &kFindProfit, {{F::BuyUnit, ""}}, {}, NotANumber("")},
-        CommandCase{"BuyComInvalid", &kFindProfit, {{F::BuyCom, "0.2 %"}}, {}, NotANumber("0.2 %")},
-        CommandCase{"BuyTotalBeyondDouble", &kFindProfit, {{F::BuyPrice, "1E306"}}, {}, kOverflow},
+        CommandCase{
+            "BuyUnitEmpty", &kFindProfit, {{F::BuyUnit, ""}}, {}, NotANumber("", F::BuyUnit)},
+        CommandCase{"BuyComInvalid",
+                    &kFindProfit,
+                    {{F::BuyCom, "0.2 %"}},
+                    {},
+                    NotANumber("0.2 %", F::BuyCom)},
+        CommandCase{"BuyTotalBeyondDouble",
+                    &kFindProfit,
+                    {{F::BuyPrice, "1E306"}},
+                    {},
+                    Overflow({F::BuyUnit, F::BuyPrice})},
         CommandCase{"SellUnitInvalid",
                     &kFindProfit,
                     {{F::SellUnit, "1000 shares"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("1000 shares")},
+                    NotANumber("1000 shares", F::SellUnit)},
         CommandCase{"SellGrossBeyondExtended",
                     &kFindProfit,
                     {{F::SellUnit, "1E3000"}, {F::SellPrice, "1E3000"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow},
+                    Overflow({F::SellUnit, F::SellPrice})},
         CommandCase{"SellComInvalid",
                     &kFindProfit,
                     {{F::SellCom, "abc"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("abc")},
+                    NotANumber("abc", F::SellCom)},
         CommandCase{"SellFactorOverflow",
                     &kFindProfit,
                     {{F::SellCom, "-1E400"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow}),
+                    Overflow({F::SellCom, F::SellTax})}),
     CaseName);
 
 // --- The required sell price command -------------------------------------
@@ -389,6 +452,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {{F::BuyTotal, "10,021.40"},
                      {F::SellPrice, "10.5450363778486"},
                      {F::SellTotal, "10,522.47"}}},
+        // A percentage is of the outlay's size, as the label reads it: of a
+        // negative quantity's total too, 5 % is a gain of 501.07 (the sale
+        // nets -10,021.40 + 501.07 = -9,520.33 at 9,520.33 / 997.86 a share)
+        // and -3 % a loss of 300.642 (10,322.042 / 997.86).
+        CommandCase{"ProfitPercentOfANegativeQuantity",
+                    &kFindSellPrice,
+                    {{F::BuyUnit, "-1000"}, {F::SellUnit, "-1000"}, {F::Profit, "5%"}},
+                    {{F::BuyTotal, "-10,021.40"},
+                     {F::SellPrice, "9.54074719900587"},
+                     {F::SellTotal, "-9,520.33"}}},
+        CommandCase{"LossPercentOfANegativeQuantity",
+                    &kFindSellPrice,
+                    {{F::BuyUnit, "-1000"}, {F::SellUnit, "-1000"}, {F::Profit, "-3%"}},
+                    {{F::BuyTotal, "-10,021.40"},
+                     {F::SellPrice, "10.3441785420801"},
+                     {F::SellTotal, "-10,322.04"}}},
         // A percentage of nothing bought is nothing: the price 0.
         CommandCase{"ProfitPercentOfNothing",
                     &kFindSellPrice,
@@ -398,64 +477,100 @@ INSTANTIATE_TEST_SUITE_P(
                     &kFindSellPrice,
                     {{F::Profit, "5%%"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("5%%")},
+                    NotANumber("5%%", F::Profit)},
         CommandCase{"ProfitPercent1E4932",
                     &kFindSellPrice,
                     {{F::Profit, "1E4932%"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow},
+                    Overflow({F::Profit})},
         CommandCase{"ProfitGrouped",
                     &kFindSellPrice,
                     {{F::Profit, "1,000"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("1,000")},
+                    Grouped("1,000", F::Profit)},
+        // With a minimum, a sale whose commission at the rate stays below it
+        // pays the minimum and the exchange's fees: here those fees take the
+        // whole value. The buy total 20,753.50 is 10,000 + (50 + 10,000) x
+        // 1.07; the sale is to net -10.
+        CommandCase{
+            "ExchangeFeesTakeAllBelowTheMinimum",
+            &kFindSellPrice,
+            {{F::SellTax, "0"}, {F::MinCom, "50"}, {F::MarketFee, "100"}, {F::Profit, "-20763.5"}},
+            {{F::BuyTotal, "20,753.50"}},
+            ZeroDivide(C::ChargesTakeAll, {F::SellTax, F::MarketFee})},
+        CommandCase{"ProfitPercentGrouped",
+                    &kFindSellPrice,
+                    {{F::Profit, "1,000 %"}},
+                    {{F::BuyTotal, "10,021.40"}},
+                    Grouped("1,000 %", F::Profit)},
+        CommandCase{"ProfitNotGrouped",
+                    &kFindSellPrice,
+                    {{F::Profit, "1,00"}},
+                    {{F::BuyTotal, "10,021.40"}},
+                    NotANumber("1,00", F::Profit)},
+        // A profit wanted of nothing bought: the sell quantity of 0 alone.
+        CommandCase{"ProfitOfNothingBought",
+                    &kFindSellPrice,
+                    {{F::BuyUnit, "0"}, {F::SellUnit, "0"}},
+                    {{F::BuyTotal, "0.00"}},
+                    kSellUnitZero},
+        // A loss of the whole outlay wanted: 0 / 0, but something was bought.
+        CommandCase{"LossOfTheWholeOutlay",
+                    &kFindSellPrice,
+                    {{F::Profit, "-100%"}, {F::SellUnit, "0"}},
+                    {{F::BuyTotal, "10,021.40"}},
+                    InvalidOp(C::ZeroQuantity, {F::SellUnit})},
         CommandCase{"ProfitEmpty",
                     &kFindSellPrice,
                     {{F::Profit, ""}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("")},
+                    NotANumber("", F::Profit)},
         CommandCase{"SellUnit0",
                     &kFindSellPrice,
                     {{F::SellUnit, "0"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kZeroDivide},
+                    kSellUnitZero},
         CommandCase{"SellCom100SellTax0",
                     &kFindSellPrice,
                     {{F::SellCom, "100"}, {F::SellTax, "0"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kZeroDivide},
+                    kSellCommissionTakesAll},
         CommandCase{"AllZero",
                     &kFindSellPrice,
                     {{F::BuyUnit, "0"}, {F::Profit, "0"}, {F::SellUnit, "0"}},
                     {{F::BuyTotal, "0.00"}},
-                    kInvalidOp},
+                    kEmptyTrade},
         CommandCase{"Profit1E400",
                     &kFindSellPrice,
                     {{F::Profit, "1E400"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow},
+                    Overflow({})},
         // The other rows of the failure table in docs/number-model.md, 5.4.
         CommandCase{"BuyPriceInvalid",
                     &kFindSellPrice,
                     {{F::BuyPrice, "10.00 THB"}},
                     {},
-                    NotANumber("10.00 THB")},
-        CommandCase{"BuyFactorOverflow", &kFindSellPrice, {{F::BuyTax, "1E4000"}}, {}, kOverflow},
+                    NotANumber("10.00 THB", F::BuyPrice)},
+        CommandCase{"BuyFactorOverflow",
+                    &kFindSellPrice,
+                    {{F::BuyTax, "1E4000"}},
+                    {},
+                    Overflow({F::BuyCom, F::BuyTax})},
         CommandCase{"SellUnitInvalid",
                     &kFindSellPrice,
                     {{F::SellUnit, "five"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("five")},
+                    NotANumber("five", F::SellUnit)},
         CommandCase{"SellTaxInvalid",
                     &kFindSellPrice,
                     {{F::SellTax, "+-7"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    NotANumber("+-7")},
+                    NotANumber("+-7", F::SellTax)},
         CommandCase{"SellPriceBeyondDouble",
                     &kFindSellPrice,
                     {{F::SellUnit, "1E-400"}},
                     {{F::BuyTotal, "10,021.40"}},
-                    kOverflow},
+                    Overflow({})},
         CommandCase{
             "SellTotalBeyondDouble",
             &kFindSellPrice,
@@ -466,7 +581,7 @@ INSTANTIATE_TEST_SUITE_P(
              {F::SellUnit, "1"},
              {F::SellCom, "0"}},
             {{F::BuyTotal, "1.79769313486231571E308"}, {F::SellPrice, "1.79769313486232E308"}},
-            kOverflow}),
+            Overflow({F::SellUnit, F::SellPrice})}),
     CaseName);
 
 // --- What no example shows ---------------------------------------------------
@@ -494,8 +609,12 @@ TEST_P(ReadOrderNaming, FirstInvalidFieldInReadOrderIsNamed) {
   for (std::size_t i = 0; i < order.size(); ++i) {
     SCOPED_TRACE("expected to name " + std::string(FieldName(order[i])));
     fields.ClearLog();
-    ExpectFailure([&] { c.run(fields); }, "EConvertError",
-                  NotValid("bad " + std::string(FieldName(order[i]))));
+    const auto failure = ExpectFailure([&] { c.run(fields); }, "EConvertError",
+                                       NotValid("bad " + std::string(FieldName(order[i]))));
+    if (failure) {
+      EXPECT_EQ(failure->Cause(), FailureCause::NotANumber);
+      EXPECT_EQ(failure->Fields(), std::vector<Field>{order[i]}) << "the field is named";
+    }
     // The reads stop at the field named.
     const auto firstRead = std::find(c.reads.begin(), c.reads.end(), order[i]);
     EXPECT_EQ(fields.Reads(), std::vector<Field>(c.reads.begin(), firstRead + 1));
@@ -550,6 +669,33 @@ TEST_F(CalcTest, CommandsReadEachOthersTexts) {
   FindSellPrice(fields);
   EXPECT_EQ(fields.Get(F::SellPrice), "10.5");
   EXPECT_EQ(fields.Get(F::SellTotal), "10,477.53");
+}
+
+// A percentage typed for the sell price comes back from the profit command
+// as the same share of the outlay, whichever the sign of the quantities:
+// the profit shown and the label beside it agree with what was typed.
+TEST_F(CalcTest, APercentageTargetComesBackAsTyped) {
+  struct Row {
+    const char* quantity;
+    const char* typed;
+    const char* profit;  // 5 % or -3 % of 10,021.40
+    const char* label;
+  };
+  const Row rows[] = {
+      {"1000", "5%", "501.07", "5.00 %"},
+      {"-1000", "5%", "501.07", "5.00 %"},
+      {"1000", "-3%", "-300.64", "-3.00 %"},
+      {"-1000", "-3%", "-300.64", "-3.00 %"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.typed) + " of " + r.quantity);
+    MemoryFields fields(
+        OrdinaryTrade({{F::BuyUnit, r.quantity}, {F::SellUnit, r.quantity}, {F::Profit, r.typed}}));
+    FindSellPrice(fields);
+    FindProfit(fields);
+    EXPECT_EQ(fields.Get(F::Profit), r.profit);
+    EXPECT_EQ(ProfitPercentText(fields.Get(F::Profit), fields.Get(F::BuyTotal)), r.label);
+  }
 }
 
 // A failed command is followed by a normal run once the field is corrected.

@@ -3,8 +3,9 @@
 
     check_docs.py SOURCE_DIR
 
-Checks README.md and every Markdown file in docs/:
-  - no sentence longer than MAX_WORDS words;
+Checks README.md and every Markdown file under docs/, in folders too:
+  - no sentence longer than MAX_WORDS words, a sign of a formula (×, =, −)
+    counted as the word it is read as;
   - every link to a file of the source tree names one that exists, and an
     anchor names a heading of that file;
 and README.md alone: at most README_LINES lines, with the two commands a
@@ -13,6 +14,7 @@ newcomer needs (scripts/run.sh, scripts/test.sh) on its first screen.
 import pathlib
 import re
 import sys
+import unicodedata
 
 MAX_WORDS = 40
 README_LINES = 150
@@ -30,6 +32,14 @@ LINK = re.compile(r"\[([^\]]*)\]\(([^)\s]*)\)")
 # that "e.g. the" and "10.00" stay inside their sentence.
 SENTENCE_END = re.compile(r"(?<=[.!?])[\"')\]*_]*\s+(?![a-z])")
 WORD = re.compile(r"\w", re.UNICODE)
+
+
+def is_word(token):
+    """Whether a token is read as a word: it holds a letter or a digit, or a
+    mathematical sign such as ×, ÷, −, = or ≤, which a reader says aloud.
+    A dash or an ellipsis alone is punctuation."""
+    return bool(WORD.search(token)) or any(
+        unicodedata.category(c) == "Sm" for c in token)
 
 
 def units(lines):
@@ -80,7 +90,7 @@ def plain(text):
 def long_sentences(path, lines):
     for number, unit in units(lines):
         for sentence in SENTENCE_END.split(plain(unit)):
-            words = [w for w in sentence.split() if WORD.search(w)]
+            words = [w for w in sentence.split() if is_word(w)]
             if len(words) > MAX_WORDS:
                 yield f"{path}:{number}: a sentence of {len(words)} words " \
                       f"(at most {MAX_WORDS}): {sentence[:80]}..."
@@ -136,7 +146,7 @@ def readme_faults(path, lines):
 def main():
     source = pathlib.Path(sys.argv[1]).resolve()
     readme = source / "README.md"
-    documents = [readme] + sorted((source / "docs").glob("*.md"))
+    documents = [readme] + sorted((source / "docs").rglob("*.md"))
     faults = []
     for path in documents:
         lines = path.read_text(encoding="utf-8").splitlines()

@@ -78,9 +78,11 @@ fi
 # Packages, not versions: shlibdeps found the libraries, and the font that
 # nothing links is named too.
 depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-thai-tlwg; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-thai-tlwg; do
   grep -qx "$package" <<<"$depends" && pass "depends on $package" || fail "no dependency on $package"
 done
+# The window icon is drawn at build time: the program links no SVG renderer.
+grep -qx libqt6svg6 <<<"$depends" && fail "depends on libqt6svg6" || pass "no SVG renderer needed"
 
 echo "== contents"
 dpkg-deb -x "$deb" "$work/root"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tallymint/failure.h"
+#include "tallymint/fees_paid.h"
 #include "tallymint/fields.h"
 #include "tallymint/figure_text.h"
 #include "tallymint/number.h"

@@ -1,9 +1,9 @@
-// A position bought in several purchases: what it cost with every fee, its
-// averages, its break-even, and how many more shares at another price bring
-// its average cost down to a target. The buy side's rates and the two fee
-// fields are read as the buy total reads them; each trading day pays its own
-// minimum. With one purchase the cost is exactly the buy total of that
-// purchase.
+// A position: shares held at their cost with every fee, as several
+// purchases leave them, or a holding's rows (holding.h). Its averages, its
+// break-even, and how many more shares at another price bring its average
+// cost down to a target. The buy side's rates and the two fee fields are
+// read as the buy total reads them; each trading day pays its own minimum.
+// With one purchase the cost is exactly the buy total of that purchase.
 #pragma once
 
 #include <optional>
@@ -18,7 +18,8 @@
 namespace tallymint {
 
 // What the purchases add up to before any charge, which no rate changes:
-// the quantity Q and the value, the sum of quantity x price.
+// the quantity Q and the value, the sum of quantity x price. For a holding,
+// the shares held and their value before fees.
 struct PurchaseSums {
   Extended quantity = 0;
   Extended grossValue = 0;
@@ -32,13 +33,20 @@ PurchaseSums SumOf(std::span<const HoldingRow> purchases);
 
 class Position {
  public:
-  // Reads each purchase's quantity then price, in the order listed, then
-  // EditBuyCom, EditBuyTax, EditMinCom, EditMarketFee. A text that is not a
-  // number raises EConvertError naming it; an overflow raises EOverflow.
-  Position(std::span<const HoldingRow> purchases, const FieldAccess& fields);
+  // The shares held after these rows: purchases, or any rows of a holding.
+  // Reads the rows' texts as Holding does, then EditBuyCom, EditBuyTax,
+  // EditMinCom, EditMarketFee, and the sell side's where a sale is among
+  // the rows; no dividend tax. A text that is not a number raises
+  // EConvertError naming it, a row's before any field's; an overflow raises
+  // EOverflow; any other fault of a row raises as Holding::Fault says.
+  Position(std::span<const HoldingRow> rows, const FieldAccess& fields);
+  // The shares held: these sums, at this cost with every fee before it is
+  // held as double, bought into at these fees. Raises EOverflow for a cost
+  // beyond the double range.
+  Position(const PurchaseSums& held, Extended cost, const FeeSchedule& buyFees);
 
-  Extended Quantity() const { return sums_.quantity; }      // Q: the sum of the quantities
-  Extended GrossValue() const { return sums_.grossValue; }  // the sum of quantity x price
+  Extended Quantity() const { return sums_.quantity; }      // Q: the shares held
+  Extended GrossValue() const { return sums_.grossValue; }  // their value before fees
   double Cost() const { return cost_; }                     // C, held as double like the buy total
   const FeeSchedule& BuyFees() const { return fees_; }
 
@@ -53,7 +61,7 @@ class Position {
 
  private:
   PurchaseSums sums_;
-  Extended dayTotals_ = 0;  // the sum over days of value plus charges, with fees
+  Extended extendedCost_ = 0;  // C before it is held as double
   double cost_ = 0;
   FeeSchedule fees_;
 };

@@ -31,8 +31,17 @@ bool SetSeparators(Separators separators);
 Separators CurrentSeparators();
 
 // Reads a field text as a number. Raises EConvertError with
-// "'<text>' is not a valid floating point value" when it is not one.
+// "'<text>' is not a valid floating point value" when it is not one; its
+// cause is GroupedNumber where IsGroupedNumber holds, else NotANumber.
 Extended ParseNumber(std::string_view text);
+
+// Whether a text is a number written as FormatTotal groups one: the current
+// thousands separator between groups of three digits of the integer part
+// ("1,000", " -12,345.6 "), so that it reads as that number once they are
+// dropped. ParseNumber takes no thousands separator, so such a text is no
+// number to it. "10,50" is not grouped: dropping the separator would make
+// it 1050, not what was meant.
+bool IsGroupedNumber(std::string_view text);
 
 // Two decimals, digits grouped by thousands: "1,234,567.89".
 std::string FormatTotal(Extended value);

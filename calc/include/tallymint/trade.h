@@ -5,10 +5,13 @@
 // is charged through its fee factor alone. Their steps, rounding points and
 // failure tables are in docs/number-model.md, sections 4, 5 and 10.
 //
-// Where the fields hold a position of two purchases or more
-// (FieldAccess::Purchases), the buy total is the position's cost, read as
-// Position reads it, instead of the buy side's.
+// Where the fields hand over a holding's rows (FieldAccess::HoldingRows),
+// the buy total is the cost of the shares held, read as Position reads it,
+// instead of the buy side's.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "tallymint/fields.h"
 #include "tallymint/number.h"
@@ -26,7 +29,17 @@ void FindZero(FieldAccess& fields);
 // EditProfit.
 void FindProfit(FieldAccess& fields);
 // Sell price for the profit in EditProfit, in baht or as a percentage of the
-// buy total ("5%"): writes EditBuyTotal, EditSellPrice, EditSellTotal.
+// buy total's size ("5%", a gain whatever the total's sign): writes
+// EditBuyTotal, EditSellPrice, EditSellTotal.
 void FindSellPrice(FieldAccess& fields);
+
+// The profit by average cost on selling part of what was bought: the sell
+// total less the buy total x sell quantity / buy quantity, in extended, from
+// the totals as the profit command holds them before it writes them; written
+// with FormatTotal. The buy quantity is EditBuyUnit's, which for a holding
+// shows its quantity. Nothing outside 0 < sell quantity < buy quantity, or
+// where a figure cannot be worked out. Reads as the profit command does,
+// after the two quantities; writes no field and never throws a Failure.
+std::optional<std::string> AverageCostProfitText(const FieldAccess& fields);
 
 }  // namespace tallymint
