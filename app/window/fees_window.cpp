@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <optional>
 
 #include "tallymint/failure.h"
 #include "tallymint/number.h"
+#include "tallymint/text.h"
+#include "window/figure_label.h"
 #include "window/window_placement.h"
 
 namespace tallymint {
@@ -42,8 +45,18 @@ QString Caption(FeesWindow::Item item) {
 // reason: told to a screen reader and shown as the tooltip.
 void ShowFigure(QLineEdit* figure, const QString& text, const QString& why = {}) {
   if (figure->text() != text) figure->setText(text);
-  figure->setAccessibleDescription(why.isEmpty() ? kBaht : why);
+  figure->setAccessibleDescription(why.isEmpty() ? figure->property("unit").toString() : why);
   figure->setToolTip(why);
+}
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A figure as a contract note writes it, to the satang.
+QString Written(Extended value) { return FromUtf8(FormatTotal(value)); }
+
+// A figure as written, read back: what a reader adds up.
+Extended Shown(Extended value) {
+  return ParseNumber(UngroupedFigure(Written(value)).toStdString());
 }
 
 // Hidden rather than blank, so that a screen reader passes over it too.
@@ -52,12 +65,29 @@ void ShowNote(QLabel* note, const QString& text) {
   note->setVisible(!text.isEmpty());
 }
 
-QLineEdit* NewFigure(QWidget* parent, const QString& name) {
+// What a figure is in, told after its name: baht, and how the figure is
+// made where its caption does not say it all.
+QString UnitOf(FeesWindow::Side side, FeesWindow::Item item) {
+  switch (item) {
+    case FeesWindow::Item::Value: return QStringLiteral("บาท จำนวนหุ้นคูณราคา");
+    case FeesWindow::Item::Commission: return QStringLiteral("บาท ตามอัตรา หรือขั้นต่ำต่อวันถ้ามากกว่า");
+    case FeesWindow::Item::Net:
+      return side == FeesWindow::Side::Buy ? QStringLiteral("บาท ที่จ่ายทั้งหมด")
+                                           : QStringLiteral("บาท ที่ได้รับ");
+    default: return kBaht;
+  }
+}
+
+QLineEdit* NewFigure(QWidget* parent, const QString& name, const QString& unit) {
   auto* figure = new QLineEdit(parent);
   figure->setReadOnly(true);
   figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   figure->setAccessibleName(name);
-  figure->setAccessibleDescription(kBaht);
+  figure->setProperty("unit", unit);
+  figure->setAccessibleDescription(unit);
+  // Wide enough for a large trade's figures, as a contract note prints them.
+  figure->setMinimumWidth(
+      figure->fontMetrics().horizontalAdvance(QStringLiteral("0,000,000,000.00")));
   return figure;
 }
 
@@ -103,7 +133,8 @@ void FeesWindow::BuildFigures(QGridLayout& grid) {
     auto* caption = new QLabel(Caption(kItems[item]), this);
     grid.addWidget(caption, row, 0);
     for (const Side side : {Side::Buy, Side::Sell}) {
-      QLineEdit* figure = NewFigure(this, SideName(side) + u' ' + Caption(kItems[item]));
+      QLineEdit* figure = NewFigure(this, SideName(side) + u' ' + Caption(kItems[item]),
+                                    UnitOf(side, kItems[item]));
       figures_[static_cast<std::size_t>(side)][item] = figure;
       grid.addWidget(figure, row, 1 + static_cast<int>(side));
     }
@@ -115,7 +146,7 @@ void FeesWindow::BuildFigures(QGridLayout& grid) {
   }
   const QString roundTripName = QStringLiteral("รวมค่าธรรมเนียมไปกลับ");
   auto* caption = new QLabel(roundTripName, this);
-  roundTrip_ = NewFigure(this, roundTripName);
+  roundTrip_ = NewFigure(this, roundTripName, QStringLiteral("บาท ค่าธรรมเนียมฝั่งซื้อและฝั่งขายรวมกัน"));
   caption->setBuddy(roundTrip_);
   grid.addWidget(caption, row, 0);
   grid.addWidget(roundTrip_, row++, 1);
@@ -148,23 +179,99 @@ void FeesWindow::changeEvent(QEvent* event) {
 }
 
 void FeesWindow::Refresh() {
-  QString buyFees, sellFees, why;
-  RefreshSide(Side::Buy, buyFees, why);
-  RefreshSide(Side::Sell, sellFees, why);
+  try {
+    const FeesPaid paid = FeesPaidOf(fields_);
+    ShowSide(Side::Buy, paid.buy);
+    ShowSide(Side::Sell, paid.sell);
+    ShowRoundTrip(paid);
+    return;
+  } catch (const Failure&) {
+    // Each side says for itself whether it can be worked out, and why not.
+  }
+  QString why;
+  for (const Side side : {Side::Buy, Side::Sell}) {
+    try {
+      ShowSide(side, side == Side::Buy ? BuyFeesPaid(fields_) : SellFeesPaid(fields_));
+    } catch (const Failure& failure) {
+      const QString reason = Reason(failure);
+      for (QLineEdit* figure : figures_[static_cast<std::size_t>(side)])
+        ShowFigure(figure, kDash, reason);
+      ShowNote(Note(side), {});
+      if (why.isEmpty()) why = reason;
+    }
+  }
   ShowFigure(roundTrip_, kDash, why);
   ShowNote(roundTripNote_, {});
 }
 
-void FeesWindow::RefreshSide(Side side, QString&, QString& why) {
+QString FeesWindow::Reason(const Failure& failure) const {
+  const QString line = explain_(failure);
+  return line.isEmpty() ? FromUtf8(failure.Message()) : line;
+}
+
+void FeesWindow::ShowSide(Side side, const SideFeesPaid& paid) {
   const auto& figures = figures_[static_cast<std::size_t>(side)];
-  try {
-    throw EInvalidOp();
-  } catch (const Failure& failure) {
-    const QString reason = explain_(failure);
-    for (QLineEdit* figure : figures) ShowFigure(figure, kDash, reason);
-    ShowNote(Note(side), {});
-    if (why.isEmpty()) why = reason;
+  const Extended shown[] = {paid.value, paid.commission, paid.exchangeFee,
+                            paid.vat,   paid.fees,       paid.net};
+  for (std::size_t item = 0; item < kItems.size(); ++item)
+    ShowFigure(figures[item], Written(shown[item]));
+  ShowNote(Note(side), NoteOn(side, paid));
+}
+
+// What the figures alone do not say: the days a holding's purchases cover,
+// a commission that is the broker's minimum, and a sum that rounding each
+// figure to the satang keeps from adding up, with both sums as shown.
+QString FeesWindow::NoteOn(Side side, const SideFeesPaid& paid) const {
+  QStringList notes;
+  const bool holding = side == Side::Buy && !fields_.HoldingRows().empty();
+  if (holding) notes << QStringLiteral("รวมการซื้อ %1 วันซื้อขาย").arg(paid.days);
+  if (!holding && IsTheMinimum(paid)) {
+    notes << QStringLiteral("ค่าคอมมิชชั่นเป็นขั้นต่ำต่อวัน %1 บาท").arg(Written(paid.commission));
   }
+  if (!paid.partsAddUp) {
+    const QString parts =
+        Written(Add(Add(Shown(paid.commission), Shown(paid.exchangeFee)), Shown(paid.vat)));
+    if (parts != Written(paid.fees)) {
+      notes << QStringLiteral(
+                   "ค่าคอมมิชชั่น ค่าธรรมเนียมตลาด และภาษีที่แสดงรวมได้ %1 ส่วนรวมค่าธรรมเนียมคือ %2 "
+                   "เพราะปัดเป็นสตางค์ทีละรายการ")
+                   .arg(parts, Written(paid.fees));
+    }
+    const Extended value = Shown(paid.value);
+    const QString net =
+        Written(side == Side::Buy ? Add(value, Shown(paid.fees)) : Sub(value, Shown(paid.fees)));
+    if (net != Written(paid.net)) {
+      notes << QStringLiteral(
+                   "มูลค่าหุ้น%1รวมค่าธรรมเนียมที่แสดงได้ %2 ส่วนเงินสุทธิคือ %3 "
+                   "เพราะปัดเป็นสตางค์ทีละรายการ")
+                   .arg(side == Side::Buy ? QStringLiteral("บวก") : QStringLiteral("ลบ"), net,
+                        Written(paid.net));
+    }
+  }
+  if (notes.isEmpty()) return {};
+  return SideName(side) + QStringLiteral(": ") + notes.join(QStringLiteral(" "));
+}
+
+// Where a single trade's commission comes to the minimum typed, the minimum
+// decided it: the rate would have charged less.
+bool FeesWindow::IsTheMinimum(const SideFeesPaid& paid) const {
+  try {
+    const Extended minimum = ParseNumber(fields_.ReadField(Field::MinCom));
+    return minimum > 0 && paid.value > 0 && Written(paid.commission) == Written(minimum);
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+void FeesWindow::ShowRoundTrip(const FeesPaid& paid) {
+  ShowFigure(roundTrip_, Written(paid.roundTripFees));
+  QString note;
+  if (!paid.roundTripAddsUp) {
+    note = QStringLiteral("รวมค่าธรรมเนียมสองฝั่งที่แสดงได้ %1 ส่วนไปกลับคือ %2 เพราะปัดเป็นสตางค์ทีละฝั่ง")
+               .arg(Written(Add(Shown(paid.buy.fees), Shown(paid.sell.fees))),
+                    Written(paid.roundTripFees));
+  }
+  ShowNote(roundTripNote_, note);
 }
 
 void FeesWindow::showEvent(QShowEvent* event) {

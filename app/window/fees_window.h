@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "tallymint/failure.h"
+#include "tallymint/fees_paid.h"
 #include "tallymint/fields.h"
 
 class QGridLayout;
@@ -60,7 +61,11 @@ class FeesWindow final : public QDialog {
 
  private:
   void BuildFigures(QGridLayout& grid);
-  void RefreshSide(Side side, QString& fees, QString& why);
+  void ShowSide(Side side, const SideFeesPaid& paid);
+  void ShowRoundTrip(const FeesPaid& paid);
+  QString NoteOn(Side side, const SideFeesPaid& paid) const;
+  bool IsTheMinimum(const SideFeesPaid& paid) const;
+  QString Reason(const Failure& failure) const;
   void PaintFigures();
 
   const FieldAccess& fields_;

@@ -48,7 +48,7 @@ QString UngroupedFigure(QString figure) { return figure.remove(ThousandsSeparato
 
 FigureSign SignOfFigure(const QString& figure) {
   try {
-    const Extended amount = ParseWantedProfit(figure.toStdString()).amount;
+    const Extended amount = ParseWantedProfit(figure.toStdString()).typed;
     return amount < 0 ? FigureSign::Loss : amount > 0 ? FigureSign::Gain : FigureSign::None;
   } catch (const Failure&) {
     return FigureSign::None;

@@ -18,6 +18,7 @@
 #include "tallymint/text.h"
 #include "tallymint/trade.h"
 #include "window/command_keys.h"
+#include "window/failure_advice.h"
 #include "window/fees_window.h"
 #include "window/figure_label.h"
 #include "window/holding_record.h"
@@ -268,14 +269,16 @@ void TForm1::AttachHandlers() {
 
   const auto onClick = [this](QPushButton* button, void (TForm1::*handler)(QObject*)) {
     connect(button, &QPushButton::clicked, this, [this, button, handler] {
-      tallymint::Guarded([&] {
-        staleResults_.CommandBegins();
-        (this->*handler)(button);
-        // Only a command that ran to its end: a failed one leaves marked
-        // what it did not write.
-        staleResults_.CommandDone();
-        ShowResultMarks();
-      });
+      tallymint::Guarded(
+          [&] {
+            staleResults_.CommandBegins();
+            (this->*handler)(button);
+            // Only a command that ran to its end: a failed one leaves marked
+            // what it did not write.
+            staleResults_.CommandDone();
+            ShowResultMarks();
+          },
+          [this](const tallymint::Failure& failure) { return AdviceOn(failure); });
     });
   };
   onClick(ButtonFindZero, &TForm1::ButtonFindZeroClick);
@@ -378,10 +381,15 @@ tallymint::FeesWindow& TForm1::FeesPaidWindow() {
   if (feesWindow_ != nullptr) return *feesWindow_;
   // A window of its own, as the purchases dialog is.
   feesWindow_ = std::make_unique<tallymint::FeesWindow>(
-      *fields_,
-      [](const tallymint::Failure& failure) { return QString::fromStdString(failure.Message()); },
+      *fields_, [this](const tallymint::Failure& failure) { return AdviceOn(failure).line; },
       nullptr);
   return *feesWindow_;
+}
+
+// Beneath a failure's message, in the error box and in the fees window:
+// the field to correct, by its edit's name, and what to type there.
+tallymint::FailureAdvice TForm1::AdviceOn(const tallymint::Failure& failure) const {
+  return tallymint::AdviceOn(failure, [this](Field field) { return FieldEdit(field); });
 }
 
 void TForm1::RefreshFeesWindow() {

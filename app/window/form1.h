@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "shared/failure_display.h"
 #include "shared/field_saver.h"
 #include "tallymint/fields.h"
 #include "tallymint/settings_file.h"
@@ -106,6 +107,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // Works the open fees window's figures out again; nothing while it is
   // closed or not made yet.
   void RefreshFeesWindow();
+  tallymint::FailureAdvice AdviceOn(const tallymint::Failure& failure) const;
   // The position's purchases changed: the buy side shows them, the results
   // they change are marked, the displays and the saver follow.
   void PurchasesChanged();

@@ -8,14 +8,6 @@
 
 namespace tallymint {
 
-namespace {
-// Stands in for the engine's amount of a percentage target until that is
-// merged: nothing to show yet.
-std::optional<std::string> WantedProfitAmountText(std::string_view, std::string_view) {
-  return std::nullopt;
-}
-}  // namespace
-
 ProfitAmountLabel::ProfitAmountLabel(QWidget* parent) : FigureLabel(parent) {
   setObjectName(QStringLiteral("LabelProfitAmount"));
   setTextFormat(Qt::PlainText);

@@ -35,6 +35,36 @@ const QStringList kFigureNames = {QStringLiteral("ซื้อ มูลค่�
 
 class FeesPaidTest : public WindowTest {
  protected:
+  // Typed key by key, as the user does, over the whole old text.
+  static void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+  }
+  // The trade of the worked example: 1,000 shares at 10.00, commission
+  // 0.157 % with a minimum of 50, exchange fees 0.007 %, VAT 7 %, sold at
+  // 10.10.
+  void TypeExample() {
+    TForm1& form = *form_;
+    Type(form.EditBuyUnit, QStringLiteral("1000"));
+    Type(form.EditBuyPrice, QStringLiteral("10.00"));
+    Type(form.EditBuyCom, QStringLiteral("0.157"));
+    Type(form.EditBuyTax, QStringLiteral("7"));
+    Type(form.EditSellPrice, QStringLiteral("10.10"));
+    Type(form.EditMinCom, QStringLiteral("50"));
+    Type(form.EditMarketFee, QStringLiteral("0.007"));
+  }
+  // A side's six figures, in the order a contract note lists them.
+  static QStringList Side(const QString& side) {
+    QStringList texts;
+    for (const char* item : {"มูลค่าหุ้น", "ค่าคอมมิชชั่นที่จ่าย", "ค่าธรรมเนียมตลาดที่จ่าย", "ภาษีมูลค่าเพิ่มที่จ่าย",
+                             "รวมค่าธรรมเนียม", "เงินสุทธิ"}) {
+      const QLineEdit* figure = Figure(side + u' ' + QString::fromUtf8(item));
+      texts << (figure != nullptr ? figure->text() : QString());
+    }
+    return texts;
+  }
   static void Key(Qt::Key key) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr) << "no widget has the keyboard focus";
@@ -134,6 +164,143 @@ TEST_F(FeesPaidTest, FitsTheScreenWithItsCaptionsWhole) {
     EXPECT_TRUE(
         Window()->rect().contains(QRect(figure->mapTo(Window(), QPoint()), figure->size())));
   }
+}
+
+// The worked example, each figure by hand: the buy side pays the minimum
+// 50.00, the exchange 10,000 x 0.007 % = 0.70, VAT (50 + 0.70) x 7 % =
+// 3.549, fees 54.249, net 10,054.249; the sale at 10.10 the minimum again,
+// 0.707, 3.54949, 54.25649, net 10,045.74351; the round trip 108.50549.
+// Every figure follows each keystroke.
+TEST_F(FeesPaidTest, TheWorkedExampleAsAContractNoteWouldListIt) {
+  TForm1& form = Open();
+  Key(Qt::Key_F9);
+  ASSERT_NE(Window(), nullptr);
+  TypeExample();
+  EXPECT_EQ(Side(QStringLiteral("ซื้อ")),
+            QStringList({"10,000.00", "50.00", "0.70", "3.55", "54.25", "10,054.25"}));
+  EXPECT_EQ(Side(QStringLiteral("ขาย")),
+            QStringList({"10,100.00", "50.00", "0.71", "3.55", "54.26", "10,045.74"}));
+  EXPECT_EQ(Figure(QStringLiteral("รวมค่าธรรมเนียมไปกลับ"))->text(), QStringLiteral("108.51"));
+  for (const FeesWindow::Side side : {FeesWindow::Side::Buy, FeesWindow::Side::Sell}) {
+    const QLabel* note = Window()->Note(side);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("ขั้นต่ำ"))) << note->text().toStdString();
+  }
+  EXPECT_FALSE(Window()->RoundTripNote()->isVisible()) << "the round trip adds up";
+  // The net amount is the very total the commands write.
+  Click(form.ButtonFindProfit);
+  EXPECT_EQ(form.EditBuyTotal->text(), Figure(QStringLiteral("ซื้อ เงินสุทธิ"))->text());
+  EXPECT_EQ(form.EditSellTotal->text(), Figure(QStringLiteral("ขาย เงินสุทธิ"))->text());
+
+  // A keystroke: 2,000 shares at the rate, 31.40 commission, past the minimum.
+  form.EditBuyUnit->setFocus();
+  form.EditBuyUnit->setCursorPosition(1);
+  QTest::keyClick(form.EditBuyUnit, Qt::Key_Backspace);
+  QTest::keyClicks(form.EditBuyUnit, QStringLiteral("2"));
+  ASSERT_EQ(form.EditBuyUnit->text(), QStringLiteral("2000"));
+  EXPECT_EQ(Side(QStringLiteral("ซื้อ")),
+            QStringList({"20,000.00", "50.00", "1.40", "3.60", "55.00", "20,055.00"}));
+  Type(form.EditMinCom, QStringLiteral("0"));
+  EXPECT_EQ(Side(QStringLiteral("ซื้อ")),
+            QStringList({"20,000.00", "31.40", "1.40", "2.30", "35.10", "20,035.10"}));
+  EXPECT_FALSE(Window()->Note(FeesWindow::Side::Buy)->isVisible()) << "no minimum, nothing to say";
+}
+
+// 100 shares at 10.10 with 0.15 %: the minimum 50.00, the exchange 0.0707,
+// VAT 3.504949, fees 53.575649. Written to the satang the three parts make
+// 53.57, not 53.58: the window says so rather than let a sum fail silently.
+TEST_F(FeesPaidTest, SaysWhereRoundingKeepsTheFiguresFromAddingUp) {
+  Open();
+  Key(Qt::Key_F9);
+  ASSERT_NE(Window(), nullptr);
+  TypeExample();
+  Type(form_->EditBuyUnit, QStringLiteral("100"));
+  Type(form_->EditBuyPrice, QStringLiteral("10.10"));
+  Type(form_->EditBuyCom, QStringLiteral("0.15"));
+  EXPECT_EQ(Side(QStringLiteral("ซื้อ")),
+            QStringList({"1,010.00", "50.00", "0.07", "3.50", "53.58", "1,063.58"}));
+  const QLabel* note = Window()->Note(FeesWindow::Side::Buy);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_TRUE(note->text().contains(QStringLiteral("53.57"))) << note->text().toStdString();
+  EXPECT_TRUE(note->text().contains(QStringLiteral("53.58"))) << note->text().toStdString();
+}
+
+// The first worked example of several purchases, at 0.15 %: each day pays
+// its own charges, 240,000 with 360.00 + 16.80 and VAT 26.376, 95,000 with
+// 142.50 + 6.65 and VAT 10.4405; the buy side adds the two days up and
+// says so.
+TEST_F(FeesPaidTest, AHoldingsBuySideAddsUpItsTradingDays) {
+  WriteSettings(
+      "[Data]\nEditBuyCom=0.15\nEditSellCom=0.15\nEditMinCom=50\nEditMarketFee=0.007\n"
+      "[Purchases]\nUnit1=10000\nPrice1=24.00\nUnit2=5000\nPrice2=19.00\nSameDay2=0\n");
+  TForm1& form = Open();
+  Key(Qt::Key_F9);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(Side(QStringLiteral("ซื้อ")),
+            QStringList({"335,000.00", "502.50", "23.45", "36.82", "562.77", "335,562.77"}));
+  const QLabel* note = Window()->Note(FeesWindow::Side::Buy);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_TRUE(note->text().contains(QStringLiteral("2 วัน"))) << note->text().toStdString();
+  Click(form.ButtonFindZero);
+  EXPECT_EQ(form.EditBuyTotal->text(), Figure(QStringLiteral("ซื้อ เงินสุทธิ"))->text());
+}
+
+// A side that cannot be worked out shows dashes, each saying why as the
+// error box would: the field to correct and what to type. The other side
+// stands.
+TEST_F(FeesPaidTest, AFigureThatCannotBeWorkedOutShowsADashAndWhy) {
+  TForm1& form = Open();
+  Key(Qt::Key_F9);
+  ASSERT_NE(Window(), nullptr);
+  TypeExample();
+  Type(form.EditSellPrice, QStringLiteral("10 baht"));
+  EXPECT_EQ(Side(QStringLiteral("ขาย")), QStringList(6, QStringLiteral("–")));
+  for (const char* name : {"ขาย มูลค่าหุ้น", "ขาย เงินสุทธิ", "รวมค่าธรรมเนียมไปกลับ"}) {
+    const QLineEdit* figure = Figure(QString::fromUtf8(name));
+    SCOPED_TRACE(name);
+    EXPECT_EQ(figure->text(), QStringLiteral("–"));
+    EXPECT_TRUE(figure->accessibleDescription().contains(form.EditSellPrice->accessibleName()))
+        << figure->accessibleDescription().toStdString();
+    EXPECT_EQ(figure->toolTip(), figure->accessibleDescription());
+  }
+  EXPECT_EQ(Side(QStringLiteral("ซื้อ"))[5], QStringLiteral("10,054.25"));
+  EXPECT_EQ(Figure(QStringLiteral("ซื้อ เงินสุทธิ"))->accessibleDescription(),
+            QStringLiteral("บาท ที่จ่ายทั้งหมด"));
+}
+
+// After a percentage target, the baht it stands for shows beside the profit,
+// in green for a gain and red for a loss, and a screen reader reads it:
+// 5 % of the buy total 10,054.249 is 502.71, -3 % a loss of 301.63.
+TEST_F(FeesPaidTest, APercentageTargetShowsTheBahtItStandsFor) {
+  TForm1& form = Open();
+  TypeExample();
+  Click(form.ButtonFindZero);
+  ASSERT_EQ(form.EditBuyTotal->text(), QStringLiteral("10,054.25"));
+  const QLabel* amount = form.LabelProfitAmount;
+  struct Case {
+    const char* profit;
+    const char* shown;  // nothing where the profit is no percentage
+  };
+  for (const Case& c :
+       {Case{"5%", "502.71 บาท"}, Case{"-3 %", "-301.63 บาท"}, Case{"500", ""}, Case{"5%%", ""}}) {
+    SCOPED_TRACE(c.profit);
+    Type(form.EditProfit, QString::fromUtf8(c.profit));
+    EXPECT_EQ(amount->isVisible(), *c.shown != '\0');
+    if (!amount->isVisible()) continue;
+    EXPECT_EQ(amount->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(amount->accessibleDescription(), amount->text());
+    EXPECT_FALSE(amount->accessibleName().isEmpty());
+    EXPECT_NE(amount->palette().color(QPalette::WindowText),
+              form.palette().color(QPalette::WindowText))
+        << "a gain or a loss in colour";
+    EXPECT_FALSE(amount->geometry().intersects(form.LabelProfitPercent->geometry()));
+    EXPECT_FALSE(amount->geometry().intersects(form.EditProfit->geometry()));
+  }
+  // The sell price command aims at the amount shown.
+  Type(form.EditProfit, QStringLiteral("5%"));
+  Click(form.ButtonFindSellPrice);
+  Click(form.ButtonFindProfit);
+  EXPECT_EQ(form.EditProfit->text(), QStringLiteral("502.71"));
 }
 
 }  // namespace
