@@ -282,9 +282,7 @@ void FeesWindow::showEvent(QShowEvent* event) {
 void FeesWindow::Present(const QWidget& beside) {
   if (!placed_) {
     placed_ = true;
-    // The frame's own size is known only once shown; its margins are small.
-    if (const std::optional<QPoint> place = PlaceBeside(beside, frameGeometry().size()))
-      move(*place);
+    PlaceBesideOnFirstShow(*this, beside);
   }
   show();
   raise();

@@ -34,4 +34,10 @@ void CentreOnFirstShow(QWidget& window, FitToRoom fit = {});
 // little as it can. Nothing where the other window has no screen.
 std::optional<QPoint> PlaceBeside(const QWidget& other, QSize size);
 
+// Places a window that is about to be shown for the first time beside the
+// other one, by the frame known so far, and once more by its true frame
+// once that is known (as under an X11 window manager), so that its title
+// bar too lies on the screen.
+void PlaceBesideOnFirstShow(QWidget& window, const QWidget& other);
+
 }  // namespace tallymint

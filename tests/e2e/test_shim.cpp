@@ -15,6 +15,10 @@
 // layout direction as the loop starts, "style<TAB>name<TAB>direction": what
 // the toolkit's options on the command line chose.
 //
+// With TALLYMINT_TEST_DARK_PALETTE set, it gives the running program the
+// Fusion style and a dark palette as the loop starts, as a desktop that
+// switches to a dark theme does: the screenshots of a dark desktop.
+//
 // With TALLYMINT_TEST_TYPE set, once the main window has been exposed it types
 // that text into the window's focused edit, one key press carrying it as a
 // keyboard's does, and reports "typed<TAB>edit<TAB>text" on standard error:
@@ -26,6 +30,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPalette>
 #include <QStyle>
 #include <QWindow>
 #include <cstdio>
@@ -85,6 +90,28 @@ class TestShim final : public QObject {
 
 using ExecFunction = int (*)();
 
+// Fusion's colours on a dark desktop: light text on dark grey, greyed text
+// a mid grey.
+QPalette DarkPalette() {
+  QPalette dark(QColor(0x35, 0x35, 0x35));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    dark.setColor(group, QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(group, QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(group, QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(group, QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(group, QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(group, QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(group, QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    dark.setColor(group, QPalette::HighlightedText, Qt::white);
+  }
+  dark.setColor(QPalette::Disabled, QPalette::Window, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::Disabled, QPalette::Base, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6e, 0x6e, 0x6e));
+  dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6e, 0x6e, 0x6e));
+  dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x6e, 0x6e, 0x6e));
+  return dark;
+}
+
 }  // namespace
 
 int QApplication::exec() {
@@ -92,6 +119,10 @@ int QApplication::exec() {
     std::fprintf(stderr, "style\t%s\t%s\n", style()->name().toUtf8().constData(),
                  isRightToLeft() ? "right-to-left" : "left-to-right");
     std::fflush(stderr);
+  }
+  if (std::getenv("TALLYMINT_TEST_DARK_PALETTE") != nullptr) {
+    setStyle(QStringLiteral("Fusion"));
+    setPalette(DarkPalette());
   }
   const bool breakLoop = std::getenv("TALLYMINT_TEST_BREAK_LOOP") != nullptr;
   const QString typed = QString::fromLocal8Bit(qgetenv("TALLYMINT_TEST_TYPE"));
