@@ -38,7 +38,7 @@ start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 type_ordinary_trade
 click_button zero
 expect_panel ticks-break-even "after break-even" "ช่วงราคา ช่วงละ 0.10 บาท
-ราคาขายไม่ตรงช่วงราคา	
+ราคาใกล้สุดที่ตลาดรับ	
 ราคาขาย	
 กำไร	
 10.10	ราคาขาย
@@ -53,24 +53,24 @@ echo "== a typed sell price below a band's boundary: the ladder crosses it"
 xdotool key Tab
 type_field 24.95
 expect_panel ticks-typed "after typing 24.95" "ช่วงราคา ช่วงละ 0.10 บาท
-ราคาขายไม่ตรงช่วงราคา	
+ราคาใกล้สุดที่ตลาดรับ	
 ราคาขาย	
 กำไร	
 25.00	ราคาขาย
-14925.10	กำไร
+14,925.10	กำไร
 25.25	ราคาขาย
-15174.57	กำไร
+15,174.57	กำไร
 25.50	ราคาขาย
-15424.03	กำไร"
+15,424.03	กำไร"
 
 wmctrl -i -c "$window"
 expect_exit 0 "close through the window manager"
 cp "$ini" "$work/typed.ini"
 
 # Losses of over a million baht and of eighteen digits at the largest price
-# served, on desktops scaled by 1 and 2: the figure is drawn smaller or in
-# exponent form, never clipped where its minus sign is, and a screen reader
-# reads it whole. The rungs above 1,000,000.00 show dashes.
+# served, on desktops scaled by 1 and 2: the figure, grouped, is drawn
+# smaller or in exponent form, never clipped where its minus sign is, and a
+# screen reader reads it whole. The rungs above 1,000,000.00 show dashes.
 losses=("1 7" "123456789012 18")  # shares, digits of the loss in baht
 for loss in "${losses[@]}"; do
   read -r shares digits <<<"$loss"
@@ -82,7 +82,11 @@ for loss in "${losses[@]}"; do
     start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_SCALE_FACTOR="$scale"
     screenshot "ticks-loss-$digits-digits-scale-$scale"
     got=$(read_panel)
-    if [[ "$(sed -n 5,6p <<<"$got")" =~ ^1000000\.00$'\t'ราคาขาย$'\n'-[0-9]{$digits}\.[0-9]{2}$'\t'กำไร$ ]]; then
+    # Grouped like the totals: the digits, once the separators are dropped.
+    loss_line=$(sed -n 6p <<<"$got")
+    if [[ "$(sed -n 5p <<<"$got")" == 1000000.00$'\t'ราคาขาย &&
+          "$loss_line" =~ ^-[0-9]{1,3}(,[0-9]{3})+\.[0-9]{2}$'\t'กำไร$ &&
+          "${loss_line//,/}" =~ ^-[0-9]{$digits}\.[0-9]{2}$'\t' ]]; then
       pass "a screen reader reads $what whole"
     else
       fail "$what reads as:"$'\n'"$got"
@@ -133,7 +137,7 @@ expect_panel fees-typed "with the fees at 10.10" "ช่วงราคา ช�
 191.48	กำไร"
 click_button zero
 expect_panel fees-break-even "after break-even with the fees" "ช่วงราคา ช่วงละ 0.10 บาท
-ราคาขายไม่ตรงช่วงราคา	
+ราคาใกล้สุดที่ตลาดรับ	
 ราคาขาย	
 กำไร	
 10.20	ราคาขาย
