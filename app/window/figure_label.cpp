@@ -143,4 +143,26 @@ void FigureLabel::PaintSign() {
   setPalette(colours);
 }
 
+FieldsFigureLabel::FieldsFigureLabel(const QString& name, QWidget* parent) : FigureLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::NoFocus);
+  setTextInteractionFlags(Qt::NoTextInteraction);
+  setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  setAccessibleName(name);
+}
+
+void FieldsFigureLabel::SetFields(const FieldAccess& fields) {
+  fields_ = &fields;
+  Refresh();
+}
+
+void FieldsFigureLabel::Refresh() {
+  if (fields_ != nullptr) Show(*fields_);
+}
+
+void FieldsFigureLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) Refresh();
+  FigureLabel::changeEvent(event);
+}
+
 }  // namespace tallymint

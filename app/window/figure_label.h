@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QString>
 
+#include "tallymint/fields.h"
 #include "window/readable_colours.h"
 
 namespace tallymint {
@@ -68,6 +69,34 @@ class FigureLabel : public QLabel {
   void PaintSign();
 
   FigureSign sign_ = FigureSign::None;
+};
+
+// A figure worked out from the fields, beside the one it is about: it reads
+// them and never writes them, takes no focus and shows no box, and shows its
+// figure again when asked and on a change of regional settings, whose
+// separators it is written with.
+class FieldsFigureLabel : public FigureLabel {
+  Q_OBJECT
+
+ public:
+  // Built by the window's form, blank until SetFields gives it the fields;
+  // a screen reader reads its figure with the name given.
+  FieldsFigureLabel(const QString& name, QWidget* parent);
+
+  // Reads the fields through `fields` from now on, which must outlive the
+  // label, and shows what they hold.
+  void SetFields(const FieldAccess& fields);
+
+  // Shows the figure of what the fields hold now.
+  void Refresh();
+
+ protected:
+  // Shows the figure of what the fields hold.
+  virtual void Show(const FieldAccess& fields) = 0;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  const FieldAccess* fields_ = nullptr;
 };
 
 }  // namespace tallymint

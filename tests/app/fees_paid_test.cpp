@@ -35,25 +35,18 @@ const QStringList kFigureNames = {QStringLiteral("ซื้อ มูลค่�
 
 class FeesPaidTest : public WindowTest {
  protected:
-  // Typed key by key, as the user does, over the whole old text.
-  static void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-  }
   // The trade of the worked example: 1,000 shares at 10.00, commission
   // 0.157 % with a minimum of 50, exchange fees 0.007 %, VAT 7 %, sold at
   // 10.10.
   void TypeExample() {
     TForm1& form = *form_;
-    Type(form.EditBuyUnit, QStringLiteral("1000"));
-    Type(form.EditBuyPrice, QStringLiteral("10.00"));
-    Type(form.EditBuyCom, QStringLiteral("0.157"));
-    Type(form.EditBuyTax, QStringLiteral("7"));
-    Type(form.EditSellPrice, QStringLiteral("10.10"));
-    Type(form.EditMinCom, QStringLiteral("50"));
-    Type(form.EditMarketFee, QStringLiteral("0.007"));
+    TypeOver(form.EditBuyUnit, QStringLiteral("1000"));
+    TypeOver(form.EditBuyPrice, QStringLiteral("10.00"));
+    TypeOver(form.EditBuyCom, QStringLiteral("0.157"));
+    TypeOver(form.EditBuyTax, QStringLiteral("7"));
+    TypeOver(form.EditSellPrice, QStringLiteral("10.10"));
+    TypeOver(form.EditMinCom, QStringLiteral("50"));
+    TypeOver(form.EditMarketFee, QStringLiteral("0.007"));
   }
   // A side's six figures, in the order a contract note lists them.
   static QStringList Side(const QString& side) {
@@ -200,7 +193,7 @@ TEST_F(FeesPaidTest, TheWorkedExampleAsAContractNoteWouldListIt) {
   ASSERT_EQ(form.EditBuyUnit->text(), QStringLiteral("2000"));
   EXPECT_EQ(Side(QStringLiteral("ซื้อ")),
             QStringList({"20,000.00", "50.00", "1.40", "3.60", "55.00", "20,055.00"}));
-  Type(form.EditMinCom, QStringLiteral("0"));
+  TypeOver(form.EditMinCom, QStringLiteral("0"));
   EXPECT_EQ(Side(QStringLiteral("ซื้อ")),
             QStringList({"20,000.00", "31.40", "1.40", "2.30", "35.10", "20,035.10"}));
   EXPECT_FALSE(Window()->Note(FeesWindow::Side::Buy)->isVisible()) << "no minimum, nothing to say";
@@ -214,9 +207,9 @@ TEST_F(FeesPaidTest, SaysWhereRoundingKeepsTheFiguresFromAddingUp) {
   Key(Qt::Key_F9);
   ASSERT_NE(Window(), nullptr);
   TypeExample();
-  Type(form_->EditBuyUnit, QStringLiteral("100"));
-  Type(form_->EditBuyPrice, QStringLiteral("10.10"));
-  Type(form_->EditBuyCom, QStringLiteral("0.15"));
+  TypeOver(form_->EditBuyUnit, QStringLiteral("100"));
+  TypeOver(form_->EditBuyPrice, QStringLiteral("10.10"));
+  TypeOver(form_->EditBuyCom, QStringLiteral("0.15"));
   EXPECT_EQ(Side(QStringLiteral("ซื้อ")),
             QStringList({"1,010.00", "50.00", "0.07", "3.50", "53.58", "1,063.58"}));
   const QLabel* note = Window()->Note(FeesWindow::Side::Buy);
@@ -253,7 +246,7 @@ TEST_F(FeesPaidTest, AFigureThatCannotBeWorkedOutShowsADashAndWhy) {
   Key(Qt::Key_F9);
   ASSERT_NE(Window(), nullptr);
   TypeExample();
-  Type(form.EditSellPrice, QStringLiteral("10 baht"));
+  TypeOver(form.EditSellPrice, QStringLiteral("10 baht"));
   EXPECT_EQ(Side(QStringLiteral("ขาย")), QStringList(6, QStringLiteral("–")));
   for (const char* name : {"ขาย มูลค่าหุ้น", "ขาย เงินสุทธิ", "รวมค่าธรรมเนียมไปกลับ"}) {
     const QLineEdit* figure = Figure(QString::fromUtf8(name));
@@ -284,7 +277,7 @@ TEST_F(FeesPaidTest, APercentageTargetShowsTheBahtItStandsFor) {
   for (const Case& c :
        {Case{"5%", "502.71 บาท"}, Case{"-3 %", "-301.63 บาท"}, Case{"500", ""}, Case{"5%%", ""}}) {
     SCOPED_TRACE(c.profit);
-    Type(form.EditProfit, QString::fromUtf8(c.profit));
+    TypeOver(form.EditProfit, QString::fromUtf8(c.profit));
     EXPECT_EQ(amount->isVisible(), *c.shown != '\0');
     if (!amount->isVisible()) continue;
     EXPECT_EQ(amount->text(), QString::fromUtf8(c.shown));
@@ -297,7 +290,7 @@ TEST_F(FeesPaidTest, APercentageTargetShowsTheBahtItStandsFor) {
     EXPECT_FALSE(amount->geometry().intersects(form.EditProfit->geometry()));
   }
   // The sell price command aims at the amount shown.
-  Type(form.EditProfit, QStringLiteral("5%"));
+  TypeOver(form.EditProfit, QStringLiteral("5%"));
   Click(form.ButtonFindSellPrice);
   Click(form.ButtonFindProfit);
   EXPECT_EQ(form.EditProfit->text(), QStringLiteral("502.71"));

@@ -53,12 +53,6 @@ QPalette DarkPalette() {
 
 class GainLossColoursTest : public WindowTest {
  protected:
-  static void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-  }
-
   // How a text of the edit is drawn, and whether it reads on its background.
   static void ExpectEdit(const QLineEdit* edit, Looks want) {
     const QPalette& colours = edit->palette();
@@ -94,7 +88,7 @@ TEST_F(GainLossColoursTest, ALossIsRedAndAGainGreenInTheFieldThePercentageAndThe
     QCoreApplication::processEvents();
 
     // At 10.00 the sale loses its fees; from 10.10 on it gains.
-    Type(form.EditSellPrice, QStringLiteral("10.00"));
+    TypeOver(form.EditSellPrice, QStringLiteral("10.00"));
     Click(form.ButtonFindProfit);
     ASSERT_EQ(form.EditProfit->text(), QStringLiteral("-42.80"));
     ExpectEdit(form.EditProfit, Looks::Red);
@@ -115,7 +109,7 @@ TEST_F(GainLossColoursTest, ALossIsRedAndAGainGreenInTheFieldThePercentageAndThe
          {Typed{"500", Looks::Green}, Typed{"-3%", Looks::Red}, Typed{"5 %", Looks::Green},
           Typed{"0", Looks::Ordinary}, Typed{"abc", Looks::Ordinary}}) {
       SCOPED_TRACE(typed.profit);
-      Type(form.EditProfit, QString::fromLatin1(typed.profit));
+      TypeOver(form.EditProfit, QString::fromLatin1(typed.profit));
       ExpectEdit(form.EditProfit, typed.looks);
       ExpectLabel(form.LabelProfitPercent, typed.looks);
     }

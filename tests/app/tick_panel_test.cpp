@@ -32,14 +32,6 @@ class TickPanelTest : public WindowTest {
     }
     return rungs;
   }
-  // Typed key by key, as the user does, over the whole old text, which an
-  // empty text deletes.
-  void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-  }
 };
 
 // Off the tick, the ladder's heading says what its rungs are: the nearest
@@ -198,7 +190,7 @@ TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
   EXPECT_EQ(Ladder(), QStringList({"10.10 56.99", "10.20 156.77", "10.30 256.56"}));
   EXPECT_FALSE(Panel().BuyPriceLine()->isVisible()) << "the buy price is on the tick";
 
-  Type(form.EditSellPrice, QStringLiteral("24.95"));
+  TypeOver(form.EditSellPrice, QStringLiteral("24.95"));
   EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0.10 บาท"));
   EXPECT_EQ(Ladder(), QStringList({"25.00 14,925.10", "25.25 15,174.57", "25.50 15,424.03"}))
       << "grouped as the totals are";
@@ -207,23 +199,23 @@ TEST_F(TickPanelTest, FollowsEveryCommandAndEveryKeystroke) {
   EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("24.90"));
 
   // The profit command writes no input: the ladder stays and agrees with it.
-  Type(form.EditSellPrice, QStringLiteral("25.25"));
+  TypeOver(form.EditSellPrice, QStringLiteral("25.25"));
   Click(form.ButtonFindProfit);
   EXPECT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("15,174.57"));
   EXPECT_EQ(form.EditProfit->text(), QStringLiteral("15174.57")) << "the ladder agrees with it";
   EXPECT_EQ(Panel().SellPriceLine()->text(), kOnTick);
 
-  Type(form.EditProfit, QStringLiteral("500"));
+  TypeOver(form.EditProfit, QStringLiteral("500"));
   Click(form.ButtonFindSellPrice);
   ASSERT_EQ(form.EditSellPrice->text(), QStringLiteral("10.5439640831379"));
   EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("10.60"));
   EXPECT_EQ(Panel().SellPriceLine()->text(), kOffTick);
 
   // Every input counts: the buy side's price, and the sell side's fees.
-  Type(form.EditBuyPrice, QStringLiteral("10.03"));
+  TypeOver(form.EditBuyPrice, QStringLiteral("10.03"));
   EXPECT_EQ(Panel().BuyPriceLine()->text(), kBuyOffTick);
   EXPECT_TRUE(Panel().BuyPriceLine()->isVisible());
-  Type(form.EditSellCom, QStringLiteral("x"));
+  TypeOver(form.EditSellCom, QStringLiteral("x"));
   EXPECT_EQ(Panel().RungProfit(0)->text(), QStringLiteral("–"))
       << "no profit where the command fails";
   EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("10.60"));
@@ -246,7 +238,7 @@ TEST_F(TickPanelTest, ShowsDashesForASellPriceThatIsNoPriceAndNeverABox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sellPrice);
     const std::vector<SeenBox> boxes =
-        AnswerBoxes([&] { Type(form.EditSellPrice, QString::fromUtf8(c.sellPrice)); });
+        AnswerBoxes([&] { TypeOver(form.EditSellPrice, QString::fromUtf8(c.sellPrice)); });
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Ladder(), dashes);
     EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ –"));
@@ -264,7 +256,7 @@ TEST_F(TickPanelTest, FollowsAChangeOfSeparators) {
   tallymint::SetSeparators({U',', U'.'});
   form.EditBuyPrice->setText(QStringLiteral("10,00"));
   form.EditBuyCom->setText(QStringLiteral("0,2"));
-  Type(form.EditSellPrice, QStringLiteral("24,95"));
+  TypeOver(form.EditSellPrice, QStringLiteral("24,95"));
   EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ 0,10 บาท"));
   EXPECT_EQ(Ladder(), QStringList({"25,00 14.925,10", "25,25 15.174,57", "25,50 15.424,03"}));
 
@@ -272,7 +264,7 @@ TEST_F(TickPanelTest, FollowsAChangeOfSeparators) {
   QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
   ASSERT_EQ(tallymint::CurrentSeparators().decimal, U'.');
   EXPECT_EQ(Panel().title(), QStringLiteral("ช่วงราคา ช่วงละ –")) << "\"24,95\" is no number now";
-  Type(form.EditSellPrice, QStringLiteral("24.95"));
+  TypeOver(form.EditSellPrice, QStringLiteral("24.95"));
   EXPECT_EQ(Panel().RungPrice(0)->text(), QStringLiteral("25.00"));
   tallymint::SetSeparators(system);
 }

@@ -138,6 +138,13 @@ bool EveryGlyphIsDrawn(const QString& text, const QFont& font) {
   });
 }
 
+void TypeOver(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
 void Click(QWidget* widget, Qt::MouseButton button) {
   // Through the window, as the window system delivers it: to the control
   // under the pointer, and not at all while a modal box blocks the window.

@@ -71,6 +71,10 @@ int Terminate(QProcess& child);
 // measured in a font without Thai would fit boxes of the wrong size.
 bool EveryGlyphIsDrawn(const QString& text, const QFont& font);
 
+// Typed key by key into the edit, as the user does, over its whole old
+// text, which an empty text deletes.
+void TypeOver(QLineEdit* edit, const QString& text);
+
 // A press and release of the mouse button over the middle of the widget.
 void Click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton);
 

@@ -28,43 +28,42 @@ expect_contains() {
   [[ "$2" == *"$3"* ]] && pass "$1 says $3" || fail "$1: '$2' lacks '$3'"
 }
 
-# The box for the command just run: its texts read, then dismissed by
-# Return, which is let go at once lest it repeat into the window.
-read_and_dismiss_box() {
+# F5's box, read and dismissed by Return, which is let go at once lest it
+# repeat into the window: its caption, its message, then the focus after
+# OK on the field named and its text selected, and what the line beneath
+# says (each of the last arguments).
+expect_box_of_f5() {
+  local what="$1" shot="$2" message="$3" focus="$4" selection="$5" said
+  shift 5
+  xdotool key F5
   box=$(wait_for_box)
-  [[ -n "$box" ]] && pass "$1: the error box" || { fail "$1: no error box"; return; }
+  [[ -n "$box" ]] && pass "$what: the error box" || { fail "$what: no error box"; return; }
   read_alert
-  expect_equal "$1: the box's caption" "$(grep -P '^alert\t' "$work/alert" | cut -f2)" \
-    "$(xdotool getwindowname "$window")"
-  screenshot "first-minute-$2"
+  screenshot "first-minute-$shot"
   xdotool key Return
   xdotool keyup Return
   wait_until 20 eval '[[ -z "$(xdotool search --onlyvisible --all --pid "$app_pid" --name Tallymint 2>/dev/null | grep -vx "$window")" ]]' ||
-    fail "$1: the box stayed"
+    fail "$what: the box stayed"
   sleep 0.3
   read_focus
+  expect_equal "$what: the box's caption" "$(grep -P '^alert\t' "$work/alert" | cut -f2)" \
+    "$(xdotool getwindowname "$window")"
+  expect_equal "$what: the message" "$(alert_text 1)" "$message"
+  for said in "$@"; do expect_contains "$what: the line beneath" "$(alert_text 2)" "$said"; done
+  expect_equal "$what: the focus after OK" "$(cut -f1 "$work/focus")" "$focus"
+  expect_equal "$what: its text selected" "$(cut -f2 "$work/focus")" "$selection"
 }
 
 echo "== F5 on a fresh window"
 rm -f "$ini"
 start_app QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LD_PRELOAD="$shim"
-xdotool key F5
-read_and_dismiss_box "a fresh window" empty
-expect_equal "the message" "$(alert_text 1)" "Invalid floating point operation."
-expect_contains "the line beneath" "$(alert_text 2)" "ยังไม่ได้ใส่จำนวนหุ้นและราคา"
-expect_contains "the line beneath" "$(alert_text 2)" "$buy_unit"
-expect_equal "the focus after OK" "$(cut -f1 "$work/focus")" "$buy_unit"
-expect_equal "its text selected" "$(cut -f2 "$work/focus")" "0"
+expect_box_of_f5 "a fresh window" empty "Invalid floating point operation." "$buy_unit" 0 \
+  "ยังไม่ได้ใส่จำนวนหุ้นและราคา" "$buy_unit"
 
 echo "== 1,000 typed with its thousands separator"
 xdotool type --delay 20 "1,000"
-xdotool key F5
-read_and_dismiss_box "1,000 as the quantity" grouped
-expect_equal "the message" "$(alert_text 1)" "'1,000' is not a valid floating point value."
-expect_contains "the line beneath" "$(alert_text 2)" "$buy_unit"
-expect_contains "the line beneath" "$(alert_text 2)" "พิมพ์ 1000"
-expect_equal "the focus after OK" "$(cut -f1 "$work/focus")" "$buy_unit"
-expect_equal "its text selected" "$(cut -f2 "$work/focus")" "1,000"
+expect_box_of_f5 "1,000 as the quantity" grouped "'1,000' is not a valid floating point value." \
+  "$buy_unit" "1,000" "$buy_unit" "พิมพ์ 1000"
 
 echo "== the fees window by F9"
 # The worked example over the selected text: 1,000 at 10.00, commission
