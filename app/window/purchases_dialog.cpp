@@ -76,6 +76,18 @@ void ShowFigure(QLineEdit* figure, const QString& text, const QString& why = {})
   figure->setToolTip(why);
 }
 
+// The figures' place: as large as they are where the window has room, and
+// scrolling them where it has not.
+class FiguresArea final : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const QMargins frame = contentsMargins();
+    const QSize content = widget() != nullptr ? widget()->sizeHint() : QSize();
+    return content + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  }
+};
+
 }  // namespace
 
 // Each keystroke in a purchase's cell reaches the list at once, so that the
@@ -187,7 +199,7 @@ PurchasesDialog::PurchasesDialog(HoldingRecord& list, const FieldAccess& fields,
   setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(BuildList(), 1);
-  layout->addWidget(BuildFigures(), 2);
+  layout->addWidget(BuildFigures());
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("ปิด"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -289,7 +301,7 @@ QWidget* PurchasesDialog::BuildFigures() {
   columns->addWidget(BuildHoldingFigures(figures), 0, 1);
   columns->addWidget(BuildTopUp(figures), 1, 0, 1, 2);
   columns->setRowStretch(2, 1);
-  figuresArea_ = new QScrollArea(this);
+  figuresArea_ = new FiguresArea(this);
   figuresArea_->setWidget(figures);
   figuresArea_->setWidgetResizable(true);
   figuresArea_->setFrameShape(QFrame::NoFrame);
@@ -684,30 +696,38 @@ QPoint PlaceBeside(const QRect& frame, const QRect& room, QSize size) {
 
 // As large as its figures need, so that all show without scrolling where the
 // screen has room; never larger than the screen's free area, less the frame.
-void PurchasesDialog::FitTo(const QRect& room) {
-  const QSize frame = frameGeometry().size() - geometry().size();
+void PurchasesDialog::FitTo(const QRect& room, QSize frame) {
   const QSize free = room.size() - frame.expandedTo(QSize(0, 0));
-  const QWidget* figures = figuresArea_->widget();
-  QSize wanted = sizeHint();
-  // The scroll area asks for little; the window asks for what its figures
-  // take whole.
-  wanted.setHeight(wanted.height() - figuresArea_->sizeHint().height() +
-                   figures->sizeHint().height());
-  wanted.setWidth(std::max(wanted.width(), figures->sizeHint().width() +
-                                               layout()->contentsMargins().left() +
-                                               layout()->contentsMargins().right()));
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  resize(wanted.boundedTo(free));
+  resize(sizeHint().boundedTo(free));
 }
 
-void PurchasesDialog::Present(const QWidget& beside) {
+namespace {
+
+// Where the screen is wide enough for both windows but neither side of the
+// main window has room, the main window moves aside, just far enough, so
+// that neither covers the other.
+void MakeRoomBeside(QWidget& other, const QRect& room, int width) {
+  const QRect frame = other.frameGeometry();
+  const bool roomRight = room.right() - frame.right() >= width;
+  const bool roomLeft = frame.left() - room.left() >= width;
+  if (roomRight || roomLeft || room.width() < frame.width() + width) return;
+  other.move(other.pos() + QPoint(room.right() + 1 - width - frame.right() - 1, 0));
+}
+
+}  // namespace
+
+void PurchasesDialog::Present(QWidget& beside) {
   if (!placed_) {
     placed_ = true;
     if (const QScreen* screen = beside.screen()) {
       const QRect room = screen->availableGeometry();
-      FitTo(room);
-      // The frame's own size is known only once shown; its margins are small.
-      move(PlaceBeside(beside.frameGeometry(), room, frameGeometry().size()));
+      // The frame's own size is known only once shown: the main window's
+      // tells how much the window manager adds.
+      const QSize frame = beside.frameGeometry().size() - beside.geometry().size();
+      FitTo(room, frame);
+      const QSize framed = size() + frame;
+      MakeRoomBeside(beside, room, framed.width());
+      move(PlaceBeside(beside.frameGeometry(), room, framed));
     }
   }
   show();

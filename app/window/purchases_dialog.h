@@ -38,8 +38,10 @@ class PurchasesDialog final : public QDialog {
   void Refresh();
 
   // Shown, raised and given the focus, in the purchases table; the first
-  // time beside the window, where the screen has room, so that both show.
-  void Present(const QWidget& beside);
+  // time as large as its figures need within the screen, and beside the
+  // window (which moves aside where the screen is wide enough for both),
+  // else where it covers the least of it.
+  void Present(QWidget& beside);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -70,7 +72,7 @@ class PurchasesDialog final : public QDialog {
   void RefreshHolding();
   void RefreshTopUp(const Position* position, const QString& why);
   void PaintFigures();
-  void FitTo(const QRect& room);
+  void FitTo(const QRect& room, QSize frame);
 
   HoldingRecord& list_;
   const FieldAccess& fields_;
