@@ -6,9 +6,9 @@
 // bytes, so a name that is not valid UTF-8 is opened by its own bytes.
 //
 // By role: trusted_path.cpp walks a path, read_file.cpp reads,
-// rewrite_file.cpp opens and locks the present file and chooses between
-// replace_whole.cpp and write_in_place.cpp; file_basics.h wraps the system
-// calls that they share.
+// rewrite_file.cpp opens and locks the file found at a path and chooses
+// between replace_whole.cpp and write_in_place.cpp; file_basics.h wraps the
+// system calls that they share.
 #pragma once
 
 #include <QByteArray>
@@ -92,21 +92,22 @@ Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeF
 std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest,
                                           Deadline deadline);
 
-// The new content, from the present one (nullopt when there is no file);
-// nullopt to leave the file as it is, having said why on standard error.
-using Update = std::function<std::optional<QByteArray>(const std::optional<QByteArray>& present)>;
+// The new content, from the file's content as found (nullopt when there is
+// no file); nullopt to leave the file as it is, having said why on standard
+// error.
+using Update = std::function<std::optional<QByteArray>(const std::optional<QByteArray>& found)>;
 
 // What a rewrite came to.
 struct Rewrite {
   enum class Result { Written, Failed, TooLarge };
   Result result = Result::Failed;
-  qint64 size = 0;     // TooLarge: the present file's size, or the new content's
+  qint64 size = 0;     // TooLarge: the found file's size, or the new content's
   bool grown = false;  // TooLarge: the file is within the limit, the new content is not
 };
 
 // Gives the regular file at path (not a link) the content that update makes
-// of its present content, or creates it. Neither a present file nor the new
-// content may hold more than `largest` bytes; a larger present file is left
+// of its content as found, or creates it. Neither the file found nor the
+// new content may hold more than `largest` bytes; a larger file is left
 // unread. A failure's cause goes to standard error with the path.
 //
 // The file is replaced whole by renaming a complete copy over it. The copy
@@ -135,7 +136,7 @@ struct Rewrite {
 // folder another user owns is given to that user: a portable copy run once
 // with sudo must not lock its owner out.
 //
-// Rewrites of a present file wait for one another through its lock, each
+// Rewrites of a file found at path wait for one another through its lock, each
 // reading what the one before wrote. Anyone who may read the file may lock
 // it, so a lock still held at the deadline is passed by (it is advisory),
 // with a note on standard error.

@@ -157,4 +157,21 @@ bool ClearLeftover(const QByteArray& name) {
          ::unlink(name.constData()) == 0;
 }
 
+std::optional<Owner> OwnerFor(const QByteArray& path, const struct stat* found) {
+  if (::geteuid() != 0) return std::nullopt;
+  if (found && found->st_uid != 0) return Owner{found->st_uid, found->st_gid};
+  struct stat folder {};
+  if (::stat(OpenableFolder(FolderOf(path)).constData(), &folder) != 0 || folder.st_uid == 0)
+    return found ? std::optional(Owner{found->st_uid, found->st_gid}) : std::nullopt;
+  return Owner{folder.st_uid, folder.st_gid};
+}
+
+bool SetOwner(int fd, const QByteArray& path, const struct stat* found) {
+  if (const auto owner = OwnerFor(path, found)) return ::fchown(fd, owner->user, owner->group) == 0;
+  if (found && ::geteuid() != 0 && ::fchown(fd, static_cast<uid_t>(-1), found->st_gid) != 0 &&
+      errno != EPERM)
+    return false;
+  return true;
+}
+
 }  // namespace tallymint::files

@@ -94,4 +94,20 @@ bool GiveName(int fd, const QByteArray& name);
 // False when anything else is in the way.
 bool ClearLeftover(const QByteArray& name);
 
+// Who is to own a file that the running user writes at path, which held
+// `found` (nullptr where there was none): for root, the owner of a file that
+// is not root's own, else the owner of the folder, so that root's save of a
+// portable copy in a user's folder leaves that user what they can write;
+// nullopt where root keeps it, and for everyone else, whom the system lets
+// give away no file.
+struct Owner {
+  uid_t user;
+  gid_t group;
+};
+std::optional<Owner> OwnerFor(const QByteArray& path, const struct stat* found);
+
+// Gives fd, a file written for path, the owner that OwnerFor names; anyone
+// but root keeps the found file's group where it is one of theirs.
+bool SetOwner(int fd, const QByteArray& path, const struct stat* found);
+
 }  // namespace tallymint::files

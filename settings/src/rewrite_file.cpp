@@ -1,6 +1,6 @@
-// A rewrite of the settings file: opening and locking the present one,
-// reading it, and choosing between replacing it whole and writing it in
-// place.
+// A rewrite of the settings file: opening and locking the file found at the
+// path, reading it, and choosing between replacing it whole and writing it
+// in place.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -38,11 +38,10 @@ bool MustWriteInPlace(const QByteArray& path, const struct stat& status) {
 // created the file meanwhile: the path must be looked at again.
 struct OpenAgain {};
 
-// The present file, opened, locked where the lock comes by the deadline,
-// and still the one at path; OpenAgain when another save replaced or
-// removed it meanwhile, a Rewrite when it cannot be written.
-std::variant<Descriptor, Rewrite, OpenAgain> OpenPresent(const QByteArray& path,
-                                                         Deadline deadline) {
+// The file found at path: open, locked where the lock comes by the
+// deadline, and still the one at path. OpenAgain when another save replaced
+// or removed it meanwhile, a Rewrite when it cannot be written.
+std::variant<Descriptor, Rewrite, OpenAgain> OpenFound(const QByteArray& path, Deadline deadline) {
   Descriptor file = OpenNoFollow(path, O_RDWR);
   if (!file.IsOpen()) {
     if (errno == ENOENT) return OpenAgain{};
@@ -50,10 +49,10 @@ std::variant<Descriptor, Rewrite, OpenAgain> OpenPresent(const QByteArray& path,
     return Done(false);
   }
   const bool locked = LockBy(file.Get(), LOCK_EX, deadline);
-  const auto present = StatusOf(file.Get());
+  const auto status = StatusOf(file.Get());
   const auto atPath = LinkStatusOf(path);
-  if (!present || !atPath || !IsSame(*present, *atPath)) return OpenAgain{};
-  if (!IsWritableRegular(*present)) {
+  if (!status || !atPath || !IsSame(*status, *atPath)) return OpenAgain{};
+  if (!IsWritableRegular(*status)) {
     Tell(path, "not a regular file with a write permission");
     return Done(false);
   }
@@ -61,40 +60,45 @@ std::variant<Descriptor, Rewrite, OpenAgain> OpenPresent(const QByteArray& path,
   return file;
 }
 
-// Writes bytes over the present file, whose content is `content`.
-Rewrite WritePresent(const QByteArray& path, const Present& present, const QByteArray& content,
-                     QByteArrayView bytes) {
-  Outcome outcome = Outcome::CannotReplace;
-  if (!MustWriteInPlace(path, present.status)) outcome = ReplaceWhole(path, &present, bytes);
-  if (outcome == Outcome::Written) return Done(true);
-  if (outcome == Outcome::Failed) return Done(false);
-  return Done(SetOwner(present.fd, path, &present.status) &&
-              WriteInPlace(present.fd, path, present.status, content, bytes));
+// Writes bytes over the found file, whose content is `found`.
+Rewrite WriteFound(const QByteArray& path, const OpenFile& file, const QByteArray& found,
+                   QByteArrayView bytes) {
+  if (!MustWriteInPlace(path, file.status)) {
+    switch (ReplaceWhole(path, &file, bytes)) {
+      case Replacement::Written: return Done(true);
+      case Replacement::Failed: return Done(false);
+      case Replacement::FolderClosed:
+      case Replacement::CannotReplace:
+      case Replacement::Raced: break;
+    }
+  }
+  return Done(SetOwner(file.fd, path, &file.status) &&
+              WriteInPlace(file.fd, path, file.status, found, bytes));
 }
 
-// One attempt on the present file.
-std::variant<Rewrite, OpenAgain> RewritePresent(const QByteArray& path, qint64 largest,
-                                                Deadline deadline, const Update& update) {
-  auto opened = OpenPresent(path, deadline);
+// One attempt on the file found at path.
+std::variant<Rewrite, OpenAgain> RewriteFound(const QByteArray& path, qint64 largest,
+                                              Deadline deadline, const Update& update) {
+  auto opened = OpenFound(path, deadline);
   if (auto* again = std::get_if<OpenAgain>(&opened)) return *again;
   if (auto* failed = std::get_if<Rewrite>(&opened)) return *failed;
   const Descriptor& file = std::get<Descriptor>(opened);
   auto status = StatusOf(file.Get());
   if (status && !FinishJournal(file.Get(), path, *status, largest)) return Done(false);
   status = StatusOf(file.Get());
-  QByteArray content;
+  QByteArray found;
   const ReadResult read =
-      status ? ReadAll(file.Get(), status->st_size, largest, content) : ReadResult::Failed;
+      status ? ReadAll(file.Get(), status->st_size, largest, found) : ReadResult::Failed;
   if (read == ReadResult::TooLarge)
     return TooLarge(std::max<qint64>(status->st_size, largest + 1), false);
   if (read == ReadResult::Failed) {
     TellErrno(path, "cannot read", errno);
     return Done(false);
   }
-  const std::optional<QByteArray> bytes = update(content);
+  const std::optional<QByteArray> bytes = update(found);
   if (!bytes) return Done(false);
   if (bytes->size() > largest) return TooLarge(bytes->size(), true);
-  return WritePresent(path, Present{file.Get(), *status}, content, *bytes);
+  return WriteFound(path, OpenFile{file.Get(), *status}, found, *bytes);
 }
 
 // The first file at path; OpenAgain where another save made one meanwhile.
@@ -103,11 +107,11 @@ std::variant<Rewrite, OpenAgain> Create(const QByteArray& path, qint64 largest,
   const std::optional<QByteArray> bytes = update(std::nullopt);
   if (!bytes) return Done(false);
   if (bytes->size() > largest) return TooLarge(bytes->size(), true);
-  const Outcome created = ReplaceWhole(path, nullptr, *bytes);
-  if (created == Outcome::Raced) return OpenAgain{};
-  if (created == Outcome::FolderClosed) Tell(path, "the folder takes no new file");
-  if (created == Outcome::CannotReplace) Tell(path, "another file has the new copy's name");
-  return Done(created == Outcome::Written);
+  const Replacement created = ReplaceWhole(path, nullptr, *bytes);
+  if (created == Replacement::Raced) return OpenAgain{};
+  if (created == Replacement::FolderClosed) Tell(path, "the folder takes no new file");
+  if (created == Replacement::CannotReplace) Tell(path, "another file has the new copy's name");
+  return Done(created == Replacement::Written);
 }
 
 }  // namespace
@@ -125,7 +129,7 @@ Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, Deadline dead
     } else if (atPath->st_size > largest) {
       return TooLarge(atPath->st_size, false);
     } else {
-      attempted = RewritePresent(path, largest, deadline, update);
+      attempted = RewriteFound(path, largest, deadline, update);
     }
     if (const auto* rewritten = std::get_if<Rewrite>(&attempted)) return *rewritten;
   }

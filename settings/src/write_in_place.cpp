@@ -60,16 +60,16 @@ bool WriteJournal(const QByteArray& path, const struct stat& status, QByteArrayV
   return true;
 }
 
-// Claims the room for `length` bytes, of which the file has `present`:
+// Claims the room for `length` bytes, of which the file has `foundLength`:
 // reserved where the file system can, else by line ends past the end,
 // which a reader passes over and which a failure cuts off again.
-bool ClaimRoom(int fd, const QByteArray& path, qsizetype present, qsizetype length) {
-  if (length <= present) return true;
+bool ClaimRoom(int fd, const QByteArray& path, qsizetype foundLength, qsizetype length) {
+  if (length <= foundLength) return true;
   if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
     const int error = errno;
     if (error != EOPNOTSUPP ||
-        !WriteAll(fd, QByteArray(length - present, '\n'), static_cast<off_t>(present))) {
-      if (error == EOPNOTSUPP) SetLength(fd, present);
+        !WriteAll(fd, QByteArray(length - foundLength, '\n'), static_cast<off_t>(foundLength))) {
+      if (error == EOPNOTSUPP) SetLength(fd, foundLength);
       TellErrno(path, "no room for the new content", error == EOPNOTSUPP ? errno : error);
       return false;
     }
@@ -91,7 +91,7 @@ bool WritePages(int fd, QByteArrayView bytes) {
   return true;
 }
 
-// The new content lengthened to the present file's length with line ends,
+// The new content lengthened to the found file's length with line ends,
 // which a reader passes over, so that one write turns the whole old content
 // into the whole new.
 QByteArray PaddedTo(QByteArrayView bytes, qsizetype length) {
@@ -103,11 +103,11 @@ QByteArray PaddedTo(QByteArrayView bytes, qsizetype length) {
 }  // namespace
 
 bool WriteInPlace(int fd, const QByteArray& path, const struct stat& status,
-                  const QByteArray& present, QByteArrayView bytes) {
-  const QByteArray padded = PaddedTo(bytes, present.size());
+                  const QByteArray& found, QByteArrayView bytes) {
+  const QByteArray padded = PaddedTo(bytes, found.size());
   const bool journaled = padded.size() > PageSize();
   if (journaled && !WriteJournal(path, status, bytes)) return false;
-  if (!ClaimRoom(fd, path, present.size(), bytes.size())) {
+  if (!ClaimRoom(fd, path, found.size(), bytes.size())) {
     if (journaled) RemoveJournal(path);
     return false;
   }
@@ -115,7 +115,7 @@ bool WriteInPlace(int fd, const QByteArray& path, const struct stat& status,
     const int error = errno;
     // The old content back where the new did not fit; the journal, if
     // that fails too, still holds the new.
-    if (WriteAll(fd, present, 0) && SetLength(fd, present.size()) && journaled) RemoveJournal(path);
+    if (WriteAll(fd, found, 0) && SetLength(fd, found.size()) && journaled) RemoveJournal(path);
     TellErrno(path, "cannot write the new content", error);
     return false;
   }
