@@ -150,11 +150,23 @@ bool GiveName(int fd, const QByteArray& name) {
   return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool ClearLeftover(const QByteArray& name) {
+Clearing ClearLeftover(const QByteArray& name) {
   const auto status = LinkStatusOf(name);
-  if (!status) return errno == ENOENT;
-  return S_ISREG(status->st_mode) && status->st_uid == ::geteuid() &&
-         ::unlink(name.constData()) == 0;
+  if (!status) return errno == ENOENT ? Clearing::Cleared : Clearing::Failed;
+  if (!S_ISREG(status->st_mode)) return Clearing::NotARegularFile;
+  if (status->st_uid != ::geteuid()) return Clearing::AnotherUsersFile;
+  return ::unlink(name.constData()) == 0 || errno == ENOENT ? Clearing::Cleared : Clearing::Failed;
+}
+
+void TellInTheWay(const QByteArray& name, Clearing clearing) {
+  switch (clearing) {
+    case Clearing::Cleared: return;
+    case Clearing::AnotherUsersFile: Tell(name, "another user's file is in the way"); return;
+    case Clearing::NotARegularFile:
+      Tell(name, "something other than a regular file is in the way");
+      return;
+    case Clearing::Failed: TellErrno(name, "cannot clear what a killed save left", errno); return;
+  }
 }
 
 std::optional<Owner> OwnerFor(const QByteArray& path, const struct stat* found) {

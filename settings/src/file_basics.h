@@ -89,10 +89,23 @@ Descriptor CreateUnnamed(const QByteArray& folder, mode_t mode);
 // Gives the unnamed file fd the free name `name`; errno tells a failure.
 bool GiveName(int fd, const QByteArray& name);
 
+// What stands at a name that only this program gives a file, once
+// ClearLeftover has made way there.
+enum class Clearing {
+  Cleared,           // nothing is there now
+  AnotherUsersFile,  // a regular file of someone else's, never removed
+  NotARegularFile,   // a link, a folder or anything else, never followed
+  Failed,            // it could not be looked at or removed; errno says why
+};
+
 // Makes way at `name` for a file that only this program names so: what a
 // killed save left there goes where it is the running user's regular file.
-// False when anything else is in the way.
-bool ClearLeftover(const QByteArray& name);
+// Anything else stays as it is.
+Clearing ClearLeftover(const QByteArray& name);
+
+// Says on standard error what stands in the way at name, a result of
+// ClearLeftover other than Cleared, with errno's text for Failed.
+void TellInTheWay(const QByteArray& name, Clearing clearing);
 
 // Who is to own a file that the running user writes at path, which held
 // `found` (nullptr where there was none): for root, the owner of a file that

@@ -135,7 +135,7 @@ std::variant<Copy, StepResult> CreateCopy(const QByteArray& path, const QByteArr
   Descriptor unnamed = CreateUnnamed(FolderOf(path), mode);
   if (unnamed.IsOpen()) return Copy{std::move(unnamed), {}};
   if (IsFolderClosed(errno)) return StepResult::FolderClosed;
-  if (!ClearLeftover(staging)) return StepResult::CannotReplace;
+  if (ClearLeftover(staging) != Clearing::Cleared) return StepResult::CannotReplace;
   constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   Descriptor named(::open(staging.constData(), kNewOnly, mode));
   if (named.IsOpen()) return Copy{std::move(named), staging};
@@ -150,7 +150,7 @@ std::variant<Copy, StepResult> CreateCopy(const QByteArray& path, const QByteArr
 StepResult NameCopy(const QByteArray& path, const OpenFile* replaced, Copy& copy, int fd,
                     const QByteArray& staging) {
   const QByteArray name = replaced ? staging : path;
-  if (replaced && !ClearLeftover(staging)) return StepResult::CannotReplace;
+  if (replaced && ClearLeftover(staging) != Clearing::Cleared) return StepResult::CannotReplace;
   if (!GiveName(fd, name)) {
     if (!replaced && errno == EEXIST) return StepResult::Raced;
     TellErrno(name, "cannot name the new copy", errno);

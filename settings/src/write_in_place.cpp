@@ -51,7 +51,11 @@ bool WriteJournal(const QByteArray& path, const struct stat& status, QByteArrayV
     TellErrno(name, "cannot write the journal", errno);
     return false;
   }
-  if (!ClearLeftover(name) || !GiveName(journal.Get(), name)) {
+  if (const Clearing clearing = ClearLeftover(name); clearing != Clearing::Cleared) {
+    TellInTheWay(name, clearing);
+    return false;
+  }
+  if (!GiveName(journal.Get(), name)) {
     TellErrno(name, "cannot name the journal", errno);
     return false;
   }

@@ -209,6 +209,41 @@ TEST_F(UnprivilegedSaveTest, ALockHeldForeverDoesNotStopASave) {
   }
 }
 
+// In a folder that everyone may write, sticky as /tmp is, another user's
+// file may stand at the name of the journal. It is neither followed nor
+// removed and the save fails; its message once gave a cause left over from
+// an earlier call, "Resource temporarily unavailable", instead of the true
+// one.
+TEST_F(UnprivilegedSaveTest, AnotherUsersFileAtTheJournalsNameFailsTheSaveSayingSo) {
+  if (!asRoot_) GTEST_SKIP() << "needs root to put another user's file in the way";
+  QByteArray old = "[Data]\nEditBuyUnit=1\n";
+  while (old.size() < 3 * 4096) old += "; kept\n";
+  const QByteArray planted = "another user's\n";
+  int number = 0;
+  for (const char* name : {".tallymint.ini.tallymint-journal"}) {
+    SCOPED_TRACE(name);
+    const QString folder = NewFolder(QStringLiteral("sticky%1").arg(++number));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString path = folder + "/tallymint.ini";
+    WriteBytes(path, old);
+    OpenToEveryone(path);
+    GiveToProbeUser(path);
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::link(native.constData(), (native + ".link").constData()), 0);
+    const QString inTheWay = folder + '/' + name;
+    WriteBytes(inTheWay, planted);
+
+    const auto save = RunProbe({"save", path, "4242"});
+    ASSERT_TRUE(save.has_value());
+    EXPECT_EQ(save->exitCode, 2);
+    EXPECT_EQ(save->output, "Unable to write to " + path);
+    EXPECT_EQ(save->errors, "tallymint: " + QFile::encodeName(inTheWay) +
+                                ": another user's file is in the way\n");
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(ReadBytes(inTheWay), planted);
+  }
+}
+
 // Puts a fresh copy of a file in place over and over, each held locked
 // until the next replaces it, as a hostile or broken program might.
 class Replacer {
