@@ -46,8 +46,19 @@ bool WriteJournal(const QByteArray& path, const struct stat& status, QByteArrayV
     return false;
   }
   const QByteArray name = JournalPath(path);
-  if (!WriteAll(journal.Get(), JournalHeader(status) + bytes.toByteArray(), 0) ||
-      ::fsync(journal.Get()) != 0) {
+  if (!WriteAll(journal.Get(), JournalHeader(status) + bytes.toByteArray(), 0)) {
+    TellErrno(name, "cannot write the journal", errno);
+    return false;
+  }
+  // The file's owner and mode, as the file has them, so that whoever the
+  // next load is for may read it and remove it: root's killed save must
+  // not leave its owner a journal of root's.
+  if (!SetOwner(journal.Get(), path, &status) ||
+      ::fchmod(journal.Get(), status.st_mode & 0666) != 0) {
+    TellErrno(name, "cannot give the journal the file's owner and mode", errno);
+    return false;
+  }
+  if (::fsync(journal.Get()) != 0) {
     TellErrno(name, "cannot write the journal", errno);
     return false;
   }

@@ -3,6 +3,7 @@
 // texts followed by the old tail; and the next save clears what the killed
 // one left beside the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,13 +42,37 @@ class InterruptedSaveTest : public ProbeTest {
   };
 
   Killed SaveKilledAfter(int steps, const QString& path, const QString& text) {
-    auto process = StartProbe({"save-killed-after", QString::number(steps), path, text}, {});
-    EXPECT_TRUE(process->waitForFinished(30000));
-    const bool killed = process->exitStatus() == QProcess::CrashExit;
+    return Ended(*StartProbe({"save-killed-after", QString::number(steps), path, text}, {}));
+  }
+
+  // The save, killed after the first step named `step`; by the test's own
+  // user (root where the tests run as root) when asked.
+  Killed SaveKilledAt(const char* step, const QString& path, const QString& text,
+                      bool asTester = false) {
+    const QStringList arguments{"save-killed-at", QString::fromLatin1(step), path, text};
+    return Ended(*(asTester ? StartProbeAsTester(arguments) : StartProbe(arguments, {})));
+  }
+
+  // What a file holds once texts are saved over content, by a save that
+  // replaces a copy of it whole.
+  QByteArray SavedOver(const QByteArray& content, const FieldTexts& texts) {
+    const QString expectedPath = dir_.filePath("expected.ini");
+    WriteBytes(expectedPath, content);
+    Save(expectedPath, texts);
+    return ReadBytes(expectedPath);
+  }
+  QByteArray SavedOver(const QByteArray& content, const QString& text) {
+    return SavedOver(content, Filled(text));
+  }
+
+ private:
+  static Killed Ended(QProcess& process) {
+    EXPECT_TRUE(process.waitForFinished(30000));
+    const bool killed = process.exitStatus() == QProcess::CrashExit;
     if (!killed) {
-      EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardOutput().data();
+      EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().data();
     }
-    return {killed, process->readAllStandardOutput()};
+    return {killed, process.readAllStandardOutput()};
   }
 };
 
@@ -160,6 +185,59 @@ TEST_F(InterruptedSaveTest, AKillAnywhereInALargeSaveInPlaceLosesNoLine) {
     Save(path, Filled("7"));
     EXPECT_EQ(ReadBytes(path), newBytes);
     EXPECT_EQ(ReadBytes(folder + "/other-name.ini"), newBytes);
+    EXPECT_EQ(Entries(folder), (QStringList{"other-name.ini", "tallymint.ini"}));
+  }
+}
+
+// The [Data] section with every key, each holding value, ending with a line
+// end or without one.
+QByteArray DataSection(const QByteArray& value, const QByteArray& lineEnd, bool finalLineEnd) {
+  QByteArray lines = "[Data]" + lineEnd;
+  for (const Field field : kAllFields) lines += KeyOf(field).toLatin1() + '=' + value + lineEnd;
+  if (!finalLineEnd) lines.chop(lineEnd.size());
+  return lines;
+}
+
+// A section of the user's own notes, at least `size` bytes long.
+QByteArray Notes(qsizetype size, const QByteArray& lineEnd) {
+  QByteArray lines = "[Mine]" + lineEnd;
+  for (int note = 0; lines.size() < size; ++note)
+    lines += "; note " + QByteArray::number(note) + " of the user's own" + lineEnd;
+  return lines;
+}
+
+// Root's save (sudo on a portable copy) of a user's file with a second name,
+// killed midway, once left a journal of root's, mode 0600: the owner's next
+// start read the file torn, and every save of theirs failed, unable to
+// replace that journal. The journal belongs to the file's owner, with the
+// file's mode, as the file does; the owner's next save finishes it.
+TEST_F(InterruptedSaveTest, RootsKilledSaveInPlaceLeavesAJournalThatTheOwnerFinishes) {
+  if (!asRoot_) GTEST_SKIP() << "needs root to save another user's file";
+  const QByteArray old = DataSection("1111111111", "\n", true) + Notes(5 * 4096, "\n");
+  const QByteArray newBytes = SavedOver(old, "7");
+  const QString folder = FolderOfProbeUser("portable");
+  const QString path = FileOfShape(folder, Shape::HardLinked, old);
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+  for (const char* step : {"journal", "page"}) {
+    SCOPED_TRACE(step);
+    FileOfShape(folder, Shape::HardLinked, old);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(SaveKilledAt(step, path, "7", true).killed);
+    const auto journal =
+        LinkStatusOf(QFile::encodeName(folder) + "/.tallymint.ini.tallymint-journal");
+    ASSERT_TRUE(journal.has_value());
+    EXPECT_EQ(journal->st_uid, kNobody);
+    EXPECT_EQ(journal->st_gid, kNobody);
+    EXPECT_EQ(journal->st_mode & 07777, 0640u);
+
+    const auto load = RunProbe({"load", path});
+    ASSERT_TRUE(load.has_value());
+    EXPECT_EQ(TextsOf(*load), Filled("7"));
+    const auto save = RunProbe({"save", path, "7"});
+    ASSERT_TRUE(save.has_value());
+    EXPECT_EQ(save->exitCode, 0) << save->output.toStdString() << save->errors.toStdString();
+    EXPECT_EQ(ReadBytes(path), newBytes);
     EXPECT_EQ(Entries(folder), (QStringList{"other-name.ini", "tallymint.ini"}));
   }
 }
