@@ -92,10 +92,18 @@ Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeF
 std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest,
                                           Deadline deadline);
 
+// The content that a rewrite gives the file, and a line end in the
+// content's encoding: a write in place pads with line ends, which a reader
+// passes over, and they must be the encoding's own.
+struct NewContent {
+  QByteArray bytes;
+  QByteArray lineEnd = "\n";
+};
+
 // The new content, from the file's content as found (nullopt when there is
 // no file); nullopt to leave the file as it is, having said why on standard
 // error.
-using Update = std::function<std::optional<QByteArray>(const std::optional<QByteArray>& found)>;
+using Update = std::function<std::optional<NewContent>(const std::optional<QByteArray>& found)>;
 
 // What a rewrite came to.
 struct Rewrite {

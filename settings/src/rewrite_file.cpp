@@ -60,11 +60,11 @@ std::variant<Descriptor, Rewrite, OpenAgain> OpenFound(const QByteArray& path, D
   return file;
 }
 
-// Writes bytes over the found file, whose content is `found`.
+// Writes next over the found file, whose content is `found`.
 Rewrite WriteFound(const QByteArray& path, const OpenFile& file, const QByteArray& found,
-                   QByteArrayView bytes) {
+                   const NewContent& next) {
   if (!MustWriteInPlace(path, file.status)) {
-    switch (ReplaceWhole(path, &file, bytes)) {
+    switch (ReplaceWhole(path, &file, next.bytes)) {
       case Replacement::Written: return Done(true);
       case Replacement::Failed: return Done(false);
       case Replacement::FolderClosed:
@@ -73,7 +73,7 @@ Rewrite WriteFound(const QByteArray& path, const OpenFile& file, const QByteArra
     }
   }
   return Done(SetOwner(file.fd, path, &file.status) &&
-              WriteInPlace(file.fd, path, file.status, found, bytes));
+              WriteInPlace(file.fd, path, file.status, found, next));
 }
 
 // One attempt on the file found at path.
@@ -95,19 +95,19 @@ std::variant<Rewrite, OpenAgain> RewriteFound(const QByteArray& path, qint64 lar
     TellErrno(path, "cannot read", errno);
     return Done(false);
   }
-  const std::optional<QByteArray> bytes = update(found);
-  if (!bytes) return Done(false);
-  if (bytes->size() > largest) return TooLarge(bytes->size(), true);
-  return WriteFound(path, OpenFile{file.Get(), *status}, found, *bytes);
+  const std::optional<NewContent> next = update(found);
+  if (!next) return Done(false);
+  if (next->bytes.size() > largest) return TooLarge(next->bytes.size(), true);
+  return WriteFound(path, OpenFile{file.Get(), *status}, found, *next);
 }
 
 // The first file at path; OpenAgain where another save made one meanwhile.
 std::variant<Rewrite, OpenAgain> Create(const QByteArray& path, qint64 largest,
                                         const Update& update) {
-  const std::optional<QByteArray> bytes = update(std::nullopt);
-  if (!bytes) return Done(false);
-  if (bytes->size() > largest) return TooLarge(bytes->size(), true);
-  const Replacement created = ReplaceWhole(path, nullptr, *bytes);
+  const std::optional<NewContent> next = update(std::nullopt);
+  if (!next) return Done(false);
+  if (next->bytes.size() > largest) return TooLarge(next->bytes.size(), true);
+  const Replacement created = ReplaceWhole(path, nullptr, next->bytes);
   if (created == Replacement::Raced) return OpenAgain{};
   if (created == Replacement::FolderClosed) Tell(path, "the folder takes no new file");
   if (created == Replacement::CannotReplace) Tell(path, "another file has the new copy's name");

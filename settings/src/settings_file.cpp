@@ -122,6 +122,15 @@ std::optional<QByteArray> AsUtf8(const QByteArray& bytes) {
 // The deadline for the lock's waits of one load or save.
 files::Deadline LockDeadline() { return std::chrono::steady_clock::now() + files::kLockPatience; }
 
+// A line end in the encoding of `like`, the file as it was: what a save
+// in place pads the new content with.
+QByteArray LineEndIn(const QByteArray& like) {
+  const auto encoding = Utf16EncodingOf(like);
+  if (!encoding) return "\n";
+  QStringEncoder encoder(*encoding);
+  return encoder.encode(u"\n");
+}
+
 // Where a save writes: the path that a failure's message names, and the
 // file it leads to; no file where it leads to none that may be written,
 // the cause told on standard error.
@@ -168,7 +177,8 @@ SaveTarget ChooseSaveTarget(const QByteArray& settingsPath, bool installed) {
 // stays theirs.
 files::Rewrite WriteSettings(const QByteArray& path, const std::function<QString(Field)>& fieldText,
                              const PurchasesSection& purchases, files::Deadline deadline) {
-  const auto update = [&](const std::optional<QByteArray>& found) -> std::optional<QByteArray> {
+  const auto update =
+      [&](const std::optional<QByteArray>& found) -> std::optional<files::NewContent> {
     const QByteArray stored = found.value_or(QByteArray());
     const std::optional<QByteArray> text = AsUtf8(stored);
     if (!text) {
@@ -177,7 +187,8 @@ files::Rewrite WriteSettings(const QByteArray& path, const std::function<QString
     }
     ini::Document document(*text, kSection, AllKeys());
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
-    return InEncodingOf(stored, WithPurchases(document.Bytes(), purchases));
+    return files::NewContent{InEncodingOf(stored, WithPurchases(document.Bytes(), purchases)),
+                             LineEndIn(stored)};
   };
   return files::RewriteRegularFile(path, kLargestSettingsFile, deadline, update);
 }

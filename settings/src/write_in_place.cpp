@@ -75,15 +75,23 @@ bool WriteJournal(const QByteArray& path, const struct stat& status, QByteArrayV
   return true;
 }
 
+// `length` bytes of line ends in the encoding whose line end is lineEnd.
+QByteArray LineEnds(QByteArrayView lineEnd, qsizetype length) {
+  QByteArray bytes = lineEnd.toByteArray().repeated((length + lineEnd.size() - 1) / lineEnd.size());
+  bytes.truncate(length);
+  return bytes;
+}
+
 // Claims the room for `length` bytes, of which the file has `foundLength`:
 // reserved where the file system can, else by line ends past the end,
 // which a reader passes over and which a failure cuts off again.
-bool ClaimRoom(int fd, const QByteArray& path, qsizetype foundLength, qsizetype length) {
+bool ClaimRoom(int fd, const QByteArray& path, qsizetype foundLength, qsizetype length,
+               QByteArrayView lineEnd) {
   if (length <= foundLength) return true;
   if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) != 0) {
     const int error = errno;
     if (error != EOPNOTSUPP ||
-        !WriteAll(fd, QByteArray(length - foundLength, '\n'), static_cast<off_t>(foundLength))) {
+        !WriteAll(fd, LineEnds(lineEnd, length - foundLength), static_cast<off_t>(foundLength))) {
       if (error == EOPNOTSUPP) SetLength(fd, foundLength);
       TellErrno(path, "no room for the new content", error == EOPNOTSUPP ? errno : error);
       return false;
@@ -109,20 +117,21 @@ bool WritePages(int fd, QByteArrayView bytes) {
 // The new content lengthened to the found file's length with line ends,
 // which a reader passes over, so that one write turns the whole old content
 // into the whole new.
-QByteArray PaddedTo(QByteArrayView bytes, qsizetype length) {
-  QByteArray padded = bytes.toByteArray();
-  if (padded.size() < length) padded.append(length - padded.size(), '\n');
+QByteArray PaddedTo(const NewContent& next, qsizetype length) {
+  QByteArray padded = next.bytes;
+  if (padded.size() < length) padded += LineEnds(next.lineEnd, length - padded.size());
   return padded;
 }
 
 }  // namespace
 
 bool WriteInPlace(int fd, const QByteArray& path, const struct stat& status,
-                  const QByteArray& found, QByteArrayView bytes) {
-  const QByteArray padded = PaddedTo(bytes, found.size());
+                  const QByteArray& found, const NewContent& next) {
+  const QByteArray& bytes = next.bytes;
+  const QByteArray padded = PaddedTo(next, found.size());
   const bool journaled = padded.size() > PageSize();
   if (journaled && !WriteJournal(path, status, bytes)) return false;
-  if (!ClaimRoom(fd, path, found.size(), bytes.size())) {
+  if (!ClaimRoom(fd, path, found.size(), bytes.size(), next.lineEnd)) {
     if (journaled) RemoveJournal(path);
     return false;
   }

@@ -9,15 +9,17 @@
 #include <QByteArrayView>
 #include <optional>
 
+#include "file_access.h"
+
 namespace tallymint::files {
 
 // Rewrites the open, locked file at path, whose status is `status` and
-// content `found`, in place: whatever step this is stopped at, a load reads
-// all of the one content or all of the other. Room for a longer content is
-// claimed first, so that a full disk fails the save before any byte of the
-// file changes.
+// content `found`, in place to next: whatever step this is stopped at, a
+// load reads all of the one content or all of the other. Room for a longer
+// content is claimed first, so that a full disk fails the save before any
+// byte of the file changes.
 bool WriteInPlace(int fd, const QByteArray& path, const struct stat& status,
-                  const QByteArray& found, QByteArrayView bytes);
+                  const QByteArray& found, const NewContent& next);
 
 // The content that a save in place killed midway meant the file at path
 // (status `status`) to have, from its journal; nullopt when it left none.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 
 #include "settings_test_support.h"
 
@@ -239,6 +240,72 @@ TEST_F(InterruptedSaveTest, RootsKilledSaveInPlaceLeavesAJournalThatTheOwnerFini
     EXPECT_EQ(save->exitCode, 0) << save->output.toStdString() << save->errors.toStdString();
     EXPECT_EQ(ReadBytes(path), newBytes);
     EXPECT_EQ(Entries(folder), (QStringList{"other-name.ini", "tallymint.ini"}));
+  }
+}
+
+QByteArray InUtf16(const QByteArray& utf8, QStringConverter::Encoding encoding) {
+  QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+  return encoder.encode(QString::fromUtf8(utf8));
+}
+
+// A file that Windows Notepad saved, in UTF-16 with a byte-order mark, CR
+// LF and no line end after its last line, with a second name. A save in
+// place that made it shorter padded it with single 0x0A bytes before the
+// cut; killed there, the padding read as the letters U+0A0A after the last
+// value, and the next save wrote them back. Room claimed by line ends past
+// the end, where the file system reserves none, read so too. Killed at any
+// step, a load reads the whole old texts or the whole new, in either byte
+// order; and where the file spans pages, the journal makes the next save
+// write exactly the new bytes.
+TEST_F(InterruptedSaveTest, AKilledSaveInPlaceOfAUtf16FileReadsAsTheWholeOldOrNewTexts) {
+  struct Case {
+    const char* name;
+    QStringConverter::Encoding encoding;
+    qsizetype notes;  // bytes of the user's notes before the keys
+    bool reserves;    // whether the file system reserves room ahead
+    const char* text;
+  };
+  const Case cases[] = {
+      {"little-endian, one page, shorter", QStringConverter::Utf16LE, 0, true, "7"},
+      {"big-endian, one page, shorter", QStringConverter::Utf16BE, 0, true, "7"},
+      {"little-endian, one page, longer, no room reserved", QStringConverter::Utf16LE, 0, false,
+       "77777777777777"},
+      {"little-endian, pages, shorter", QStringConverter::Utf16LE, 2 * 4096, true, "7"},
+      {"big-endian, pages, longer, no room reserved", QStringConverter::Utf16BE, 2 * 4096, false,
+       "77777777777777"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray utf8 = (c.notes > 0 ? Notes(c.notes, "\r\n") : QByteArray()) +
+                            DataSection("1111111111", "\r\n", false);
+    const QByteArray old = InUtf16(utf8, c.encoding);
+    const QByteArray newBytes = SavedOver(old, c.text);
+    const bool spansPages = newBytes.size() > 4096 || old.size() > 4096;
+    const QString folder = FolderOfProbeUser(QStringLiteral("utf16-%1").arg(++number));
+    const QString path = folder + "/tallymint.ini";
+    ScopedEnvironment environment;
+    if (!c.reserves) {
+      environment.Set("LD_PRELOAD", TALLYMINT_NO_FALLOCATE);
+      environment.Set("ASAN_OPTIONS", "verify_asan_link_order=0");
+    }
+    bool completed = false;
+    for (int steps = 1; steps <= 40 && !completed; ++steps) {
+      SCOPED_TRACE(steps);
+      FileOfShape(folder, Shape::HardLinked, old);
+      const Killed run = SaveKilledAfter(steps, path, c.text);
+      completed = !run.killed;
+      const auto load = RunProbe({"load", path});
+      ASSERT_TRUE(load.has_value());
+      const FieldTexts loaded = TextsOf(*load);
+      EXPECT_TRUE(loaded == Filled("1111111111") || loaded == Filled(c.text))
+          << "after " << run.steps.data() << "loaded " << load->output.data();
+      if (spansPages || completed) {
+        Save(path, Filled(c.text));
+        EXPECT_EQ(ReadBytes(path), newBytes) << "after " << run.steps.data();
+      }
+    }
+    EXPECT_TRUE(completed) << "the save never ended by itself";
   }
 }
 
