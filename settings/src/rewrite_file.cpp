@@ -11,6 +11,7 @@
 
 #include "file_access.h"
 #include "file_basics.h"
+#include "journal.h"
 #include "replace_whole.h"
 #include "write_in_place.h"
 
@@ -61,7 +62,7 @@ std::variant<Descriptor, Rewrite, OpenAgain> OpenFound(const QByteArray& path, D
 }
 
 // Writes next over the found file, whose content is `found`.
-Rewrite WriteFound(const QByteArray& path, const OpenFile& file, const QByteArray& found,
+Rewrite WriteFound(const QByteArray& path, const OpenFile& file, QByteArrayView found,
                    const NewContent& next) {
   if (!MustWriteInPlace(path, file.status)) {
     switch (ReplaceWhole(path, &file, next.bytes)) {
@@ -72,8 +73,30 @@ Rewrite WriteFound(const QByteArray& path, const OpenFile& file, const QByteArra
       case Replacement::Raced: break;
     }
   }
-  return Done(SetOwner(file.fd, path, &file.status) &&
-              WriteInPlace(file.fd, path, file.status, found, next));
+  return Done(SetOwner(file.fd, path, &file.status) && WriteInPlace(file.fd, path, found, next));
+}
+
+// The content of the found file, once a journal that a killed save left
+// beside it is settled; a Rewrite when it cannot be read.
+std::variant<QByteArray, Rewrite> ReadFound(const QByteArray& path, OpenFile& file,
+                                            qint64 largest) {
+  // The journal is looked for first, so that a file half written by a save
+  // that ends meanwhile is never taken for the whole content.
+  const auto journal = Journal::Find(path, file.status, largest);
+  QByteArray content;
+  const ReadResult read = ReadAll(file.fd, file.status.st_size, largest, content);
+  if (read == ReadResult::TooLarge)
+    return TooLarge(std::max<qint64>(file.status.st_size, largest + 1), false);
+  if (read == ReadResult::Failed) {
+    TellErrno(path, "cannot read", errno);
+    return Done(false);
+  }
+  if (!journal) return content;
+  auto settled = SettleJournal(file.fd, path, *journal, file.status, std::move(content));
+  const auto status = StatusOf(file.fd);
+  if (!settled || !status) return Done(false);
+  file.status = *status;
+  return std::move(*settled);
 }
 
 // One attempt on the file found at path.
@@ -82,23 +105,20 @@ std::variant<Rewrite, OpenAgain> RewriteFound(const QByteArray& path, qint64 lar
   auto opened = OpenFound(path, deadline);
   if (auto* again = std::get_if<OpenAgain>(&opened)) return *again;
   if (auto* failed = std::get_if<Rewrite>(&opened)) return *failed;
-  const Descriptor& file = std::get<Descriptor>(opened);
-  auto status = StatusOf(file.Get());
-  if (status && !FinishJournal(file.Get(), path, *status, largest)) return Done(false);
-  status = StatusOf(file.Get());
-  QByteArray found;
-  const ReadResult read =
-      status ? ReadAll(file.Get(), status->st_size, largest, found) : ReadResult::Failed;
-  if (read == ReadResult::TooLarge)
-    return TooLarge(std::max<qint64>(status->st_size, largest + 1), false);
-  if (read == ReadResult::Failed) {
+  const Descriptor& descriptor = std::get<Descriptor>(opened);
+  const auto status = StatusOf(descriptor.Get());
+  if (!status) {
     TellErrno(path, "cannot read", errno);
     return Done(false);
   }
+  OpenFile file{descriptor.Get(), *status};
+  auto read = ReadFound(path, file, largest);
+  if (auto* failed = std::get_if<Rewrite>(&read)) return *failed;
+  const QByteArray& found = std::get<QByteArray>(read);
   const std::optional<NewContent> next = update(found);
   if (!next) return Done(false);
   if (next->bytes.size() > largest) return TooLarge(next->bytes.size(), true);
-  return WriteFound(path, OpenFile{file.Get(), *status}, found, *next);
+  return WriteFound(path, file, found, *next);
 }
 
 // The first file at path; OpenAgain where another save made one meanwhile.

@@ -207,6 +207,69 @@ QByteArray Notes(qsizetype size, const QByteArray& lineEnd) {
   return lines;
 }
 
+// A save in place killed just after it named its journal left the file as
+// it was. The user then corrected the file by hand; a load once read the
+// journal over the correction, and the next save wrote the journal over the
+// file, and the correction and the user's line were gone. A journal is
+// good only for the file exactly as the killed save left it: a file changed
+// since is read as it is, and its save sets the journal aside, each saying
+// so with both names.
+TEST_F(InterruptedSaveTest, AJournalNeverOverridesWhatChangedInTheFileSinceTheKill) {
+  const QByteArray old = "[Data]\nEditBuyUnit=1000\n" + Notes(3 * 4096, "\n");
+  struct Case {
+    const char* name;
+    QByteArray before, after;  // the user's correction
+    const char* buyUnit;       // the texts' buy quantity afterwards
+  };
+  const Case cases[] = {
+      {"a value and a line of the user's own", "EditBuyUnit=1000\n",
+       "EditBuyUnit=2500\n; added by hand\n", "2500"},
+      {"a value of the same length", "EditBuyUnit=1000\n", "EditBuyUnit=2500\n", "2500"},
+      {"a note in the last page", "of the user's own\n", "of the user's own!\n", "1000"},
+  };
+  const QString folder = FolderOfProbeUser("corrected");
+  const QString path = folder + "/tallymint.ini";
+  const QByteArray native = QFile::encodeName(path);
+  const QByteArray journal = QFile::encodeName(folder) + "/.tallymint.ini.tallymint-journal";
+  const QString aside = folder + "/.tallymint.ini.tallymint-journal-set-aside";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(aside);
+    FileOfShape(folder, Shape::HardLinked, old);
+    const Killed run = SaveKilledAt("journal", path, "1000");
+    ASSERT_TRUE(run.killed) << run.steps.data();
+    ASSERT_EQ(ReadBytes(path), old);
+    // Corrected in place, through the file's other name.
+    QByteArray corrected = old;
+    corrected.replace(corrected.lastIndexOf(c.before), c.before.size(), c.after);
+    WriteBytes(folder + "/other-name.ini", corrected);
+
+    const auto load = RunProbe({"load", path});
+    ASSERT_TRUE(load.has_value());
+    FieldTexts expected = kDefaults;
+    expected[Index(Field::BuyUnit)] = c.buyUnit;
+    EXPECT_EQ(TextsOf(*load), expected);
+    EXPECT_TRUE(load->errors.startsWith("tallymint: " + native + ": ") &&
+                load->errors.contains(journal))
+        << load->errors.toStdString();
+
+    testing::internal::CaptureStderr();
+    Save(path, TextsOf(*load));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const QByteArray saved = ReadBytes(path);
+    EXPECT_EQ(saved, SavedOver(corrected, TextsOf(*load)));
+    EXPECT_TRUE(saved.contains("EditBuyUnit=" + QByteArray(c.buyUnit) + '\n')) << saved.data();
+    for (const QByteArray& line : c.after.split('\n'))
+      EXPECT_TRUE(saved.contains(line + '\n')) << line.data();
+    EXPECT_NE(errors.find("tallymint: " + native.toStdString() + ": "), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(journal.toStdString()), std::string::npos) << errors;
+    // Set aside, not lost: it holds the texts that the killed save wrote.
+    EXPECT_TRUE(ReadBytes(aside).contains("EditBuyPrice=1000\n"));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(journal)));
+  }
+}
+
 // Root's save (sudo on a portable copy) of a user's file with a second name,
 // killed midway, once left a journal of root's, mode 0600: the owner's next
 // start read the file torn, and every save of theirs failed, unable to
