@@ -33,6 +33,8 @@ class Descriptor {
 
   bool IsOpen() const { return fd_ >= 0; }
   int Get() const { return fd_; }
+  // Hands the descriptor over, open, to whoever closes it then.
+  int Release() { return std::exchange(fd_, -1); }
   // Reports what close() reports: some file systems report a failed write
   // only there.
   bool Close();

@@ -165,7 +165,8 @@ StepResult NameCopy(const QByteArray& path, const OpenFile* replaced, Copy& copy
 
 // Without a file to replace the copy is created with the usual mode for new
 // files; with one it stays private until it has that file's mode.
-Replacement ReplaceWhole(const QByteArray& path, const OpenFile* replaced, QByteArrayView bytes) {
+Replacement ReplaceWhole(const QByteArray& path, const OpenFile* replaced, QByteArrayView bytes,
+                         const std::function<void()>& copyWritten) {
   const QByteArray staging = NameBeside(path, "new");
   auto created = CreateCopy(path, staging, replaced ? 0600 : 0666);
   if (const auto* stopped = std::get_if<StepResult>(&created)) return EndedAt(*stopped);
@@ -180,6 +181,7 @@ Replacement ReplaceWhole(const QByteArray& path, const OpenFile* replaced, QByte
     return discard(Replacement::Failed);
   }
   Step("written");
+  copyWritten();
   if (const StepResult permissions = CopyPermissions(fd, path, replaced);
       permissions != StepResult::GoOn)
     return discard(EndedAt(permissions));

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <functional>
 
 namespace tallymint::files {
 
@@ -26,7 +27,9 @@ enum class Replacement {
 
 // Writes a complete copy beside path and renames it over the file found
 // there, or gives it path as its name where there is none (replaced is
-// nullptr).
-Replacement ReplaceWhole(const QByteArray& path, const OpenFile* replaced, QByteArrayView bytes);
+// nullptr). copyWritten runs once the copy holds every byte, so that the
+// room it took is known.
+Replacement ReplaceWhole(const QByteArray& path, const OpenFile* replaced, QByteArrayView bytes,
+                         const std::function<void()>& copyWritten);
 
 }  // namespace tallymint::files

@@ -88,7 +88,8 @@ qsizetype PaddedContent::CommonStart(QByteArrayView bytes) const {
 
 qsizetype PageSize() { return static_cast<qsizetype>(::sysconf(_SC_PAGESIZE)); }
 
-bool WriteInPlace(int fd, const QByteArray& path, QByteArrayView found, const NewContent& next) {
+bool WriteInPlace(int fd, const QByteArray& path, QByteArrayView found, const NewContent& next,
+                  const std::function<void()>& roomClaimed) {
   const PaddedContent padded(next.bytes, found.size(), next.lineEnd);
   const bool journaled = padded.Size() > PageSize();
   // The status as the save leaves it before writing: the owner may have
@@ -99,6 +100,7 @@ bool WriteInPlace(int fd, const QByteArray& path, QByteArrayView found, const Ne
     if (journaled) Journal::Remove(path);
     return false;
   }
+  roomClaimed();
   if (!WritePages(fd, padded)) {
     const int error = errno;
     // With a journal the file is left as a kill here would leave it, for

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "file_access.h"
@@ -53,8 +54,9 @@ qsizetype PageSize();
 // place to next: whatever step this is stopped at, a load reads all of the
 // one content or all of the other. Room for a longer content is claimed
 // first, so that a full disk fails the save before any byte of the file
-// changes.
-bool WriteInPlace(int fd, const QByteArray& path, QByteArrayView found, const NewContent& next);
+// changes; roomClaimed runs once it is.
+bool WriteInPlace(int fd, const QByteArray& path, QByteArrayView found, const NewContent& next,
+                  const std::function<void()>& roomClaimed);
 
 // Settles the journal that a save in place killed midway left beside the
 // open, locked file at path, whose status is `status` and content `bytes`:

@@ -237,7 +237,11 @@ std::optional<ProbeTest::Outcome> ProbeTest::RunProbe(const QStringList& argumen
 }
 
 std::optional<ProbeTest::Outcome> ProbeTest::Finish(QProcess& process) {
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+  // A test may have waited for it to end already.
+  const bool ended = process.state() == QProcess::NotRunning
+                         ? process.error() != QProcess::FailedToStart
+                         : process.waitForFinished(30000);
+  if (!ended || process.exitStatus() != QProcess::NormalExit) {
     process.kill();
     process.waitForFinished();
     return std::nullopt;
