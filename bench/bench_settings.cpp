@@ -10,7 +10,10 @@
 // included; the file costs the rest).
 //
 // Besides, a file of an ordinary size that holds a position of 1,000
-// purchases in section "Purchases": its load and its save.
+// purchases in section "Purchases": its load and its save. And a hostile
+// one of 300,000 purchases, about 12 MiB: its load, and its save both ways,
+// replaced whole and written in place (the file has a second name, so the
+// save goes through its journal and its lock).
 //
 // The goal: start-up and close within a second whatever the file, so a
 // load or save at the largest size well under that, and one of the huge
@@ -152,19 +155,26 @@ tallymint::PurchasesSection Position(int purchases) {
   return section;
 }
 
-// A settings file saved with the thirteen keys and a position of 1,000
-// purchases: about 3,000 lines.
+// A settings file saved with the thirteen keys and a position: three lines
+// a purchase. With a second name (a hard link), every save writes it in
+// place.
 class PositionFile {
  public:
-  PositionFile() : path_(QFile::encodeName(folder_.filePath(QStringLiteral("tallymint.ini")))) {
+  explicit PositionFile(int purchases = 1000, bool secondName = false)
+      : path_(QFile::encodeName(folder_.filePath(QStringLiteral("tallymint.ini")))) {
     tallymint::SettingsFile(path_).Save(
-        [](tallymint::Field field) { return tallymint::DefaultFieldText(field); }, Position(1000));
+        [](tallymint::Field field) { return tallymint::DefaultFieldText(field); },
+        Position(purchases));
+    const QByteArray other = QFile::encodeName(folder_.filePath(QStringLiteral("other.ini")));
+    linked_ = secondName && ::link(path_.constData(), other.constData()) == 0;
   }
+  bool IsLinked() const { return linked_; }
   const QByteArray& Path() const { return path_; }
 
  private:
   QTemporaryDir folder_;
   QByteArray path_;
+  bool linked_ = false;
 };
 
 void BM_LoadPosition(benchmark::State& state) {
@@ -194,6 +204,44 @@ void BM_SavePosition(benchmark::State& state) {
   if (loaded != position) state.SkipWithError("the position did not round-trip");
 }
 BENCHMARK(BM_SavePosition)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A hostile position, far beyond any that a person types: about 12 MiB.
+constexpr int kHostilePurchases = 300'000;
+
+void BM_LoadHostilePosition(benchmark::State& state) {
+  const PositionFile source(kHostilePurchases);
+  const tallymint::SettingsFile file(source.Path());
+  tallymint::PurchasesSection loaded;
+  PeakMemory::Reset();
+  for (auto _ : state) {
+    file.Load([](tallymint::Field, const QString&) {}, loaded);
+    benchmark::DoNotOptimize(loaded);
+  }
+  Report(state, QFileInfo(source.Path()).size());
+  if (loaded.rows.size() != kHostilePurchases) state.SkipWithError("the position did not load");
+}
+BENCHMARK(BM_LoadHostilePosition)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Replaced whole (0) or, through a second name, written in place (1).
+void BM_SaveHostilePosition(benchmark::State& state) {
+  const bool inPlace = state.range(0) != 0;
+  const PositionFile source(kHostilePurchases, inPlace);
+  if (source.IsLinked() != inPlace) state.SkipWithError("cannot give the file a second name");
+  const tallymint::SettingsFile file(source.Path());
+  const tallymint::PurchasesSection position = Position(kHostilePurchases);
+  PeakMemory::Reset();
+  for (auto _ : state) {
+    file.Save([](tallymint::Field field) { return tallymint::DefaultFieldText(field); }, position);
+  }
+  Report(state, QFileInfo(source.Path()).size());
+}
+BENCHMARK(BM_SaveHostilePosition)
+    ->ArgName("in_place")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

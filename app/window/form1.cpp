@@ -117,25 +117,62 @@ QString DescriptionMarked(QString description, bool stale) {
 }
 
 // Where the buy side shows a position of several purchases, what its two
-// edits say to the eye (beside them) and to a screen reader.
-QString PurchaseCountText(int purchases) { return QStringLiteral("เฉลี่ยจาก %1 ครั้ง").arg(purchases); }
-QString PositionNote(int purchases) {
-  return QStringLiteral("รวมจากการซื้อ %1 ครั้ง แก้ได้ในหน้าต่างซื้อหลายครั้ง (F8)").arg(purchases);
+// edits say to the eye (beside them) and to a screen reader; where it shows
+// a holding of other rows too, the shares held.
+QString PurchaseCountText(const tallymint::HoldingRecord& record, bool soldOut) {
+  const int rows = record.rowCount();
+  if (record.OnlyPurchases()) return QStringLiteral("เฉลี่ยจาก %1 ครั้ง").arg(rows);
+  if (soldOut) return QStringLiteral("ขายหมดแล้ว");
+  return QStringLiteral("ถืออยู่ จาก %1 รายการ").arg(rows);
+}
+QString PositionNote(const tallymint::HoldingRecord& record, bool soldOut) {
+  const int rows = record.rowCount();
+  if (record.OnlyPurchases())
+    return QStringLiteral("รวมจากการซื้อ %1 ครั้ง แก้ได้ในหน้าต่างซื้อหลายครั้ง (F8)").arg(rows);
+  if (soldOut)
+    return QStringLiteral("ขายหมดแล้ว ไม่มีหุ้นเหลือ จากบันทึก %1 รายการ แก้ได้ในหน้าต่างบันทึกการถือหุ้น (F8)")
+        .arg(rows);
+  return QStringLiteral("หุ้นที่ยังถืออยู่ จากบันทึก %1 รายการ แก้ได้ในหน้าต่างบันทึกการถือหุ้น (F8)").arg(rows);
 }
 
-// The quantity and the average price of the purchases, as the buy side
-// shows them; a dash for what cannot be worked out, which the purchases
-// dialog explains.
-std::pair<QString, QString> QuantityAndAverage(const tallymint::HoldingRecord& purchases) {
+// The quantity and the average price before fees of the shares held, as the
+// buy side shows them; a dash for what cannot be worked out, which the
+// purchases dialog explains. Purchases alone add up without any fee, so a
+// fee field that is no number leaves them shown.
+struct BuySideShown {
+  QString quantity;
+  QString average;
+  bool soldOut = false;  // every share of a holding sold: nothing held, at no price
+};
+BuySideShown QuantityAndAverage(const tallymint::HoldingRecord& record) {
   const QString dash = QStringLiteral("–");
+  const auto text = [](tallymint::Extended value) {
+    return QString::fromStdString(tallymint::FormatPrice(value));
+  };
   try {
-    const tallymint::PurchaseSums sums = tallymint::SumOf(purchases.ForEngine());
-    const QString quantity = QString::fromStdString(tallymint::FormatPrice(sums.quantity));
-    if (sums.quantity == 0) return {quantity, dash};
-    const tallymint::Extended average = tallymint::Div(sums.grossValue, sums.quantity);
-    return {quantity, QString::fromStdString(tallymint::FormatPrice(average))};
+    if (!record.OnlyPurchases()) {
+      const tallymint::Position& held = record.HeldPosition();
+      if (held.Quantity() == 0) return {text(0), text(0), true};
+      return {text(held.Quantity()), text(tallymint::Div(held.GrossValue(), held.Quantity()))};
+    }
+    const tallymint::PurchaseSums sums = tallymint::SumOf(record.ForEngine());
+    if (sums.quantity == 0) return {text(sums.quantity), dash};
+    return {text(sums.quantity), text(tallymint::Div(sums.grossValue, sums.quantity))};
   } catch (const tallymint::Failure&) {
     return {dash, dash};
+  }
+}
+
+// The fields that a holding's figures read besides its rows.
+bool IsRate(Field field) {
+  switch (field) {
+    case Field::BuyCom:
+    case Field::BuyTax:
+    case Field::SellCom:
+    case Field::SellTax:
+    case Field::MinCom:
+    case Field::MarketFee: return true;
+    default: return false;
   }
 }
 
@@ -157,6 +194,12 @@ class TForm1::EditFields final : public tallymint::FieldAccess {
   }
   std::span<const tallymint::HoldingRow> HoldingRows() const override {
     return form_.Purchases().HoldingRowsOfBuySide();
+  }
+  // Kept by the record for every view, so that a keystroke in the main
+  // window costs no pass over a long list.
+  std::optional<double> HoldingCost() const override {
+    if (HoldingRows().empty()) return std::nullopt;
+    return form_.Purchases().HeldPosition().Cost();
   }
   void WriteField(Field field, const std::string& text) override {
     QLineEdit* edit = form_.FieldEdit(field);
@@ -310,8 +353,12 @@ void TForm1::FieldChanged(Field field, const QString& text) {
   if (showingPosition_) return;
   // With one purchase, the buy side is that purchase.
   const bool buySide = field == Field::BuyUnit || field == Field::BuyPrice;
-  if (buySide && purchases_->rowCount() == 1)
+  if (buySide && !purchases_->ShowsHolding())
     purchases_->SetFirst(EditBuyUnit->text(), EditBuyPrice->text());
+  // The shares a holding keeps after its sales are worked out with the fees
+  // read, which can stop them: the buy side follows every rate.
+  if (IsRate(field) && purchases_->ShowsHolding() && !purchases_->OnlyPurchases())
+    ShowRecordOnBuySide();
   RefreshLiveDisplays(field);
   if (!buySide) RefreshPurchasesWindow();
 }
@@ -335,6 +382,7 @@ void TForm1::Mirror(Field field) {
 // dialog that edits it is made when first opened.
 void TForm1::AttachPurchases() {
   purchases_ = new tallymint::HoldingRecord(this);
+  purchases_->SetFields(*fields_);
   connect(purchases_, &tallymint::HoldingRecord::Changed, this, &TForm1::PurchasesChanged);
   connect(purchases_, &tallymint::HoldingRecord::InputsChanged, this, &TForm1::KeepPurchases);
   ButtonPurchases->setAccessibleName(ButtonPurchases->text());
@@ -396,21 +444,26 @@ void TForm1::RefreshFeesWindow() {
   if (feesWindow_ != nullptr && feesWindow_->isVisible()) feesWindow_->Refresh();
 }
 
+void TForm1::ShowRecordOnBuySide() {
+  const bool several = purchases_->ShowsHolding();
+  const QScopedValueRollback showing(showingPosition_, true);
+  bool soldOut = false;
+  if (several) {
+    const BuySideShown shown = QuantityAndAverage(*purchases_);
+    SetTextIfDifferent(EditBuyUnit, shown.quantity);
+    SetTextIfDifferent(EditBuyPrice, shown.average);
+    soldOut = shown.soldOut;
+  } else {
+    SetTextIfDifferent(EditBuyUnit, purchases_->Rows()[0].quantity);
+    SetTextIfDifferent(EditBuyPrice, purchases_->Rows()[0].price);
+  }
+  ShowPositionOnBuySide(several, soldOut);
+}
+
 void TForm1::PurchasesChanged() {
   const bool several = purchases_->ShowsHolding();
   const bool wasSeveral = EditBuyUnit->isReadOnly();
-  {
-    const QScopedValueRollback showing(showingPosition_, true);
-    if (several) {
-      const auto [quantity, average] = QuantityAndAverage(*purchases_);
-      SetTextIfDifferent(EditBuyUnit, quantity);
-      SetTextIfDifferent(EditBuyPrice, average);
-    } else {
-      SetTextIfDifferent(EditBuyUnit, purchases_->Rows()[0].quantity);
-      SetTextIfDifferent(EditBuyPrice, purchases_->Rows()[0].price);
-    }
-    ShowPositionOnBuySide(several);
-  }
+  ShowRecordOnBuySide();
   // The cost of a position changes where its quantity and average stay,
   // with a day joined or split: what came from the buy side is out of date.
   if ((several || wasSeveral) && marksFollowChanges_) {
@@ -423,18 +476,18 @@ void TForm1::PurchasesChanged() {
   KeepPurchases();
 }
 
-// With several purchases the buy side only shows what they add up to: its
-// two edits take no typing, and say so beside them and to a screen reader.
-void TForm1::ShowPositionOnBuySide(bool several) {
-  const int count = purchases_->rowCount();
-  LabelPurchaseCount->setText(several ? PurchaseCountText(count) : QString());
+// With a holding the buy side only shows what it comes to: its two edits
+// take no typing, and say so beside them and to a screen reader.
+void TForm1::ShowPositionOnBuySide(bool several, bool soldOut) {
+  LabelPurchaseCount->setText(several ? PurchaseCountText(*purchases_, soldOut) : QString());
   LabelPurchaseCount->setVisible(several);
   const std::pair<Field, const QLabel*> sides[] = {{Field::BuyUnit, Label6},
                                                    {Field::BuyPrice, Label7}};
   for (const auto& [field, unit] : sides) {
     QLineEdit* edit = FieldEdit(field);
     const bool stale = staleResults_.IsStale(field);
-    const QString description = several ? unit->text() + u' ' + PositionNote(count) : unit->text();
+    const QString description =
+        several ? unit->text() + u' ' + PositionNote(*purchases_, soldOut) : unit->text();
     edit->setAccessibleDescription(DescriptionMarked(description, stale));
     if (edit->isReadOnly() == several) continue;
     tallymint::SetReadOnly(*edit, several);

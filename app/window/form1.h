@@ -111,7 +111,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   // The position's purchases changed: the buy side shows them, the results
   // they change are marked, the displays and the saver follow.
   void PurchasesChanged();
-  void ShowPositionOnBuySide(bool several);
+  // The buy side as the record has it: the only purchase's texts, or the
+  // shares held and their average, read-only.
+  void ShowRecordOnBuySide();
+  void ShowPositionOnBuySide(bool several, bool soldOut);
   void KeepPurchases();
   // Works the open purchases dialog's figures out again; nothing while it
   // is closed or not made yet.

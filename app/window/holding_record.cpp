@@ -17,9 +17,10 @@ namespace {
 // words it for the buy and sell prices.
 const QString kOffTick = QStringLiteral("ราคาไม่ตรงช่วงราคา");
 
-// The tax withheld from cash dividends where none is typed: the rate that
-// Thai companies withhold from individuals.
-const QString kDefaultDividendTax = QStringLiteral("10");
+// The tax withheld from cash dividends where none is typed, as the engine
+// takes it: the rate that Thai companies withhold from individuals.
+const QString kNoTypedDividendTax =
+    QString::fromLatin1(kDefaultDividendTax.data(), kDefaultDividendTax.size());
 
 HoldingRow ForEngineOf(const HoldingRowTexts& texts) {
   return {texts.quantity.toStdString(), texts.price.toStdString(), texts.sameDay, texts.kind};
@@ -88,7 +89,7 @@ class HoldingRecord::Edit final : public QUndoCommand {
 
 HoldingRecord::HoldingRecord(QObject* parent)
     : QAbstractTableModel(parent),
-      dividendTax_(kDefaultDividendTax),
+      dividendTax_(kNoTypedDividendTax),
       undo_(std::make_unique<QUndoStack>()) {
   SetRows({});
 }
@@ -119,9 +120,6 @@ QString HoldingRecord::KindName(RowKind kind) {
 QVariant HoldingRecord::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const HoldingRowTexts& texts = rows_[index.row()];
-  const RowFigures* figures = index.row() < std::ssize(figures_)
-                                  ? &figures_[static_cast<std::size_t>(index.row())]
-                                  : nullptr;
   const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
   switch (index.column()) {
     case kKind:
@@ -132,7 +130,7 @@ QVariant HoldingRecord::data(const QModelIndex& index, int role) const {
       break;
     case kQuantity:
       if (!TakesQuantity(texts.kind)) {
-        if (role == Qt::DisplayRole) return figures != nullptr ? figures->sharesHeld : QString();
+        if (role == Qt::DisplayRole) return SharesHeldText(index.row());
       } else if (text) {
         return texts.quantity;
       }
@@ -161,13 +159,7 @@ QVariant HoldingRecord::data(const QModelIndex& index, int role) const {
       if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
         return texts.sameDay ? QStringLiteral("วันเดียวกับครั้งก่อน") : QStringLiteral("คนละวันกับครั้งก่อน");
       break;
-    case kResult:
-      if (figures == nullptr) break;
-      if (role == Qt::DisplayRole) return figures->result;
-      if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
-        return figures->resultWhy;
-      if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-      break;
+    case kResult: return ResultData(index.row(), role);
     default: break;
   }
   return {};
@@ -280,7 +272,7 @@ PurchasesSection HoldingRecord::Section() const {
   section.nextPrice = nextPrice_;
   section.targetAverage = targetAverage_;
   // The default rate needs no key: a file without one reads as it.
-  if (dividendTax_ != kDefaultDividendTax) section.dividendTax = dividendTax_;
+  if (dividendTax_ != kNoTypedDividendTax) section.dividendTax = dividendTax_;
   return section;
 }
 
@@ -290,7 +282,7 @@ void HoldingRecord::Load(const PurchasesSection& section) {
   SetInput(Input::NextPrice, section.nextPrice);
   SetInput(Input::TargetAverage, section.targetAverage);
   SetInput(Input::DividendTax,
-           section.dividendTax.isEmpty() ? kDefaultDividendTax : section.dividendTax);
+           section.dividendTax.isEmpty() ? kNoTypedDividendTax : section.dividendTax);
   undo_->clear();
 }
 
@@ -310,17 +302,9 @@ void HoldingRecord::SetRows(QList<HoldingRowTexts> rows) {
     engine_.push_back(ForEngineOf(texts));
     Count(texts, 1);
   }
-  figures_.clear();
+  ++rowsVersion_;
   endResetModel();
   emit Changed();
-}
-
-void HoldingRecord::SetRowFigures(std::vector<RowFigures> figures) {
-  figures_ = std::move(figures);
-  if (rows_.isEmpty()) return;
-  const int last = static_cast<int>(rows_.size()) - 1;
-  emit dataChanged(index(0, kQuantity), index(last, kQuantity), {Qt::DisplayRole});
-  emit dataChanged(index(0, kResult), index(last, kResult));
 }
 
 void HoldingRecord::InsertRow(int row, const HoldingRowTexts& texts) {
@@ -328,6 +312,7 @@ void HoldingRecord::InsertRow(int row, const HoldingRowTexts& texts) {
   rows_.insert(row, texts);
   engine_.insert(engine_.begin() + row, ForEngineOf(texts));
   Count(texts, 1);
+  ++rowsVersion_;
   endInsertRows();
   emit Changed();
 }
@@ -337,7 +322,7 @@ void HoldingRecord::RemoveRow(int row) {
   Count(rows_[row], -1);
   rows_.removeAt(row);
   engine_.erase(engine_.begin() + row);
-  if (row < std::ssize(figures_)) figures_.erase(figures_.begin() + row);
+  ++rowsVersion_;
   endRemoveRows();
   emit Changed();
 }
@@ -348,6 +333,7 @@ void HoldingRecord::Replace(int row, const HoldingRowTexts& texts) {
   rows_[row] = texts;
   Count(texts, 1);
   engine_[static_cast<std::size_t>(row)] = ForEngineOf(texts);
+  ++rowsVersion_;
   emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
   emit Changed();
 }
@@ -406,6 +392,7 @@ void HoldingRecord::SetFirst(const QString& quantity, const QString& price) {
   rows_[0].quantity = quantity;
   rows_[0].price = price;
   engine_[0] = ForEngineOf(rows_[0]);
+  ++rowsVersion_;
   emit dataChanged(index(0, kQuantity), index(0, kPrice));
   emit Changed();
 }
@@ -417,8 +404,137 @@ void HoldingRecord::SetText(int row, int column, const QString& text) {
   stored = text;
   HoldingRow& forEngine = engine_[static_cast<std::size_t>(row)];
   (column == kQuantity ? forEngine.quantity : forEngine.price) = text.toStdString();
+  ++rowsVersion_;
   emit dataChanged(index(row, column), index(row, column));
   emit Changed();
+}
+
+// ---- the figures, kept for every view ----
+
+bool HoldingRecord::Basis::operator==(const Basis& other) const {
+  return rowsVersion == other.rowsVersion && rates == other.rates &&
+         separators.decimal == other.separators.decimal &&
+         separators.thousands == other.separators.thousands && dividendTax == other.dividendTax;
+}
+
+void HoldingRecord::SetFields(const FieldAccess& fields) { fields_ = &fields; }
+
+// Every field that the engine reads for a holding, besides its rows.
+HoldingRecord::Basis HoldingRecord::BasisNow(bool withTax) const {
+  Basis basis;
+  basis.rowsVersion = rowsVersion_;
+  const Field rates[] = {Field::BuyCom,  Field::BuyTax, Field::SellCom,
+                         Field::SellTax, Field::MinCom, Field::MarketFee};
+  for (std::size_t i = 0; i < std::size(rates); ++i) basis.rates[i] = fields_->ReadField(rates[i]);
+  basis.separators = CurrentSeparators();
+  if (withTax) basis.dividendTax = dividendTax_;
+  return basis;
+}
+
+namespace {
+
+// Works the figure out unless what it depends on is as it was, keeping
+// what came of it: the figure, or the failure to raise again.
+template <typename Kept, typename Work>
+void KeepWorkedOut(Kept& kept, auto basis, const Work& work) {
+  if (kept.basis == basis) return;
+  kept.basis = std::move(basis);
+  kept.figure.reset();
+  kept.failure = nullptr;
+  try {
+    kept.figure.emplace(work());
+  } catch (...) {
+    kept.failure = std::current_exception();
+  }
+}
+
+template <typename Kept>
+const auto& FigureOrRaise(const Kept& kept) {
+  if (kept.failure) std::rethrow_exception(kept.failure);
+  return *kept.figure;
+}
+
+}  // namespace
+
+const Position& HoldingRecord::HeldPosition() const {
+  Q_ASSERT(fields_ != nullptr);
+  KeepWorkedOut(held_, BasisNow(false), [this] { return Position(engine_, *fields_); });
+  return FigureOrRaise(held_);
+}
+
+const Holding& HoldingRecord::WholeHolding() const {
+  Q_ASSERT(fields_ != nullptr);
+  KeepWorkedOut(holding_, BasisNow(true),
+                [this] { return Holding(engine_, *fields_, dividendTax_.toStdString()); });
+  return FigureOrRaise(holding_);
+}
+
+// The row's own result, where the holding has one for it: the sale's
+// realised profit, the dividend's net amount.
+QVariant HoldingRecord::ResultData(int row, int role) const {
+  const RowKind kind = rows_[row].kind;
+  if (kind != RowKind::Sell && kind != RowKind::Dividend) return {};
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+  const bool display = role == Qt::DisplayRole;
+  const bool description = role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole;
+  if (!display && !description) return {};
+  const QString meaning = kind == RowKind::Sell
+                              ? QStringLiteral("กำไรที่ขายได้ของรายการนี้ เทียบกับต้นทุนเฉลี่ยของหุ้นที่ขาย")
+                              : QStringLiteral("เงินปันผลสุทธิหลังหักภาษี ณ ที่จ่าย");
+  const Holding* holding = nullptr;
+  QString why;
+  try {
+    holding = &WholeHolding();
+  } catch (const Failure& failure) {
+    why = QString::fromStdString(failure.Message()) + u'.';
+  }
+  if (holding != nullptr && row < std::ssize(holding->Rows())) {
+    const RowResult& result = holding->Rows()[static_cast<std::size_t>(row)];
+    const double figure = kind == RowKind::Sell ? result.realisedProfit : result.netDividend;
+    if (display) return QString::fromStdString(FormatTotal(figure));
+    return meaning;
+  }
+  if (display) return QStringLiteral("–");
+  if (why.isEmpty() && holding != nullptr && holding->Fault()) why = FaultReason(*holding->Fault());
+  return meaning + QStringLiteral(": หาไม่ได้ ") + why;
+}
+
+QString HoldingRecord::SharesHeldText(int row) const {
+  try {
+    const Holding& holding = WholeHolding();
+    if (row < std::ssize(holding.Rows()))
+      return QString::fromStdString(
+          FormatShares(holding.Rows()[static_cast<std::size_t>(row)].sharesHeld));
+  } catch (const Failure&) {
+  }
+  return QStringLiteral("–");
+}
+
+QString HoldingRecord::FaultReason(const HoldingFault& fault) const {
+  const int row = static_cast<int>(fault.row);
+  const HoldingRowTexts& texts = rows_[row];
+  const QString ordinal = Ordinal(row);
+  const auto notANumber = [&](const QString& what, const QString& typed) {
+    if (typed.trimmed().isEmpty()) return QStringLiteral("%1: ยังไม่ได้ใส่%2").arg(ordinal, what);
+    return QStringLiteral("%1: %2 “%3” ไม่ใช่ตัวเลข").arg(ordinal, what, typed);
+  };
+  switch (fault.cause) {
+    case HoldingFault::Cause::QuantityNotANumber:
+      return notANumber(QStringLiteral("จำนวน"), texts.quantity);
+    case HoldingFault::Cause::PriceNotANumber:
+      return notANumber(
+          texts.kind == RowKind::Dividend ? QStringLiteral("เงินปันผลต่อหุ้น") : QStringLiteral("ราคา"),
+          texts.price);
+    case HoldingFault::Cause::DividendTaxNotANumber:
+      if (dividendTax_.trimmed().isEmpty()) return QStringLiteral("ยังไม่ได้ใส่ภาษีเงินปันผล");
+      return QStringLiteral("ภาษีเงินปันผล “%1” ไม่ใช่ตัวเลข").arg(dividendTax_);
+    case HoldingFault::Cause::SaleBeyondHolding:
+      return QString::fromStdString(fault.failure.Message());
+    case HoldingFault::Cause::Arithmetic:
+      return QStringLiteral("%1: %2.").arg(ordinal,
+                                           QString::fromStdString(fault.failure.Message()));
+  }
+  return {};
 }
 
 }  // namespace tallymint

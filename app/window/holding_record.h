@@ -11,12 +11,19 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <array>
+#include <cstdint>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "tallymint/fields.h"
+#include "tallymint/holding.h"
+#include "tallymint/position.h"
 #include "tallymint/settings_file.h"
+#include "tallymint/text.h"
 
 class QUndoStack;
 
@@ -92,15 +99,21 @@ class HoldingRecord final : public QAbstractTableModel {
   // A kind's Thai name, as the kind column shows it: "ซื้อ", "ขาย", ...
   static QString KindName(RowKind kind);
 
-  // What the result column and the dividend's quantity show, worked out by
-  // whoever works the figures out (the engine lies outside the record);
-  // empty where there is nothing to show.
-  struct RowFigures {
-    QString result;      // a sale's realised profit, a dividend's net amount
-    QString resultWhy;   // the description: what the result is, or why a dash
-    QString sharesHeld;  // a dividend's shares it was paid on
-  };
-  void SetRowFigures(std::vector<RowFigures> figures);
+  // The fields whose rates and fees the figures read: the main window's,
+  // which outlive the record. Until then the record works nothing out.
+  void SetFields(const FieldAccess& fields);
+
+  // The shares held after every row at their cost, as the commands take
+  // them (the dividend tax plays no part); raises what working them out
+  // raises. Worked out once for each state of the rows and of the fields
+  // they read, and kept: a keystroke elsewhere costs no pass over the list.
+  const Position& HeldPosition() const;
+  // The whole holding with its dividends, for the purchases dialog and the
+  // result column; raises only where a fee field is no number. Kept alike.
+  const Holding& WholeHolding() const;
+  // Why the holding stops at its fault, in Thai, naming the row: "ครั้งที่ 2:
+  // ราคา “abc” ไม่ใช่ตัวเลข".
+  QString FaultReason(const HoldingFault& fault) const;
 
  signals:
   // Any text, kind or day of any row, or the list's length, changed.
@@ -120,9 +133,31 @@ class HoldingRecord final : public QAbstractTableModel {
   QString& InputSlot(Input input);
   void Count(const HoldingRowTexts& texts, int sign);
 
+  // What the kept figures were worked out from: the rows' version and the
+  // texts of every field and input they read, with the separators.
+  struct Basis {
+    std::uint64_t rowsVersion = 0;
+    std::array<std::string, 6> rates;
+    Separators separators;
+    QString dividendTax;
+    bool operator==(const Basis& other) const;
+  };
+  template <typename Figure>
+  struct Kept {
+    std::optional<Basis> basis;
+    std::optional<Figure> figure;
+    std::exception_ptr failure;
+  };
+  Basis BasisNow(bool withTax) const;
+  QVariant ResultData(int row, int role) const;
+  QString SharesHeldText(int row) const;
+
   QList<HoldingRowTexts> rows_;
   std::vector<HoldingRow> engine_;
-  std::vector<RowFigures> figures_;
+  std::uint64_t rowsVersion_ = 0;
+  const FieldAccess* fields_ = nullptr;
+  mutable Kept<Position> held_;
+  mutable Kept<Holding> holding_;
   qsizetype rowsNotBought_ = 0;
   QString nextPrice_;
   QString targetAverage_;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -19,6 +21,7 @@
 #include <optional>
 
 #include "tallymint/failure.h"
+#include "tallymint/holding.h"
 #include "tallymint/position.h"
 #include "tallymint/text.h"
 #include "window/holding_record.h"
@@ -31,6 +34,8 @@ namespace {
 
 // What a figure shows when it cannot be worked out; its description says why.
 const QString kDash = QStringLiteral("–");
+// Why there is no average: no share is held.
+const QString kSoldOut = QStringLiteral("ขายหมดแล้ว ไม่มีหุ้นเหลือจึงไม่มีค่าเฉลี่ย");
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -58,7 +63,7 @@ QString PurchaseProblem(const HoldingRecord& list) {
 
 // The reason for a failure: the purchase at fault where there is one, else
 // the engine's own message, which names the field's text.
-QString WhyNot(const HoldingRecord& list, const Failure& failure) {
+QString WhyPurchasesFail(const HoldingRecord& list, const Failure& failure) {
   const QString problem = PurchaseProblem(list);
   return problem.isEmpty() ? Sentence(failure) : problem;
 }
@@ -71,6 +76,18 @@ void ShowFigure(QLineEdit* figure, const QString& text, const QString& why = {})
   figure->setAccessibleDescription(why.isEmpty() ? unit : why);
   figure->setToolTip(why);
 }
+
+// The figures' place: as large as they are where the window has room, and
+// scrolling them where it has not.
+class FiguresArea final : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const QMargins frame = contentsMargins();
+    const QSize content = widget() != nullptr ? widget()->sizeHint() : QSize();
+    return content + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  }
+};
 
 }  // namespace
 
@@ -176,13 +193,14 @@ class PurchasesDialog::KindKeys final : public QObject {
 
 PurchasesDialog::PurchasesDialog(HoldingRecord& list, const FieldAccess& fields, QWidget* parent)
     : QDialog(parent), list_(list), fields_(fields) {
-  setWindowTitle(QStringLiteral("ซื้อหลายครั้ง"));
+  // The record of one share's holding; the name of the window of several
+  // purchases stays in it, as that is what most users open it for.
+  setWindowTitle(QStringLiteral("บันทึกการถือหุ้น: ซื้อหลายครั้ง ขาย ปันผล"));
   setAccessibleName(windowTitle());
   setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(BuildList(), 1);
-  layout->addWidget(BuildCostFigures());
-  layout->addWidget(BuildTopUp());
+  layout->addWidget(BuildFigures());
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("ปิด"));
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -197,11 +215,10 @@ PurchasesDialog::PurchasesDialog(HoldingRecord& list, const FieldAccess& fields,
   connect(&list_, &HoldingRecord::Changed, this,
           [this] { remove_->setEnabled(list_.rowCount() > 1); });
   PaintFigures();
-  resize(sizeHint().expandedTo(QSize(400, 560)));
 }
 
 // As the main window's totals: the background of a field that takes no
-// typing, so that the figures do not look like the two inputs.
+// typing, so that the figures do not look like the inputs.
 void PurchasesDialog::PaintFigures() {
   const QColor background = palette().color(QPalette::Disabled, QPalette::Base);
   for (QLineEdit* figure : findChildren<QLineEdit*>()) {
@@ -232,21 +249,25 @@ QWidget* PurchasesDialog::BuildList() {
   table_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
   table_->setTabKeyNavigation(false);
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  table_->horizontalHeader()->setSectionResizeMode(HoldingRecord::kKind,
-                                                   QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setSectionResizeMode(HoldingRecord::kSameDay,
-                                                   QHeaderView::ResizeToContents);
-  new KindKeys(*table_, list_);
+  QHeaderView* header = table_->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Stretch);
+  for (const int column : {HoldingRecord::kKind, HoldingRecord::kSameDay})
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+  // A few rows at least, however small the screen; the rest scroll.
+  table_->setMinimumHeight(table_->verticalHeader()->defaultSectionSize() * 4);
+  new KindKeys(*table_, list_);
 
   auto* add = new QPushButton(QStringLiteral("เพิ่มรายการ"), group);
-  add->setToolTip(QStringLiteral("เพิ่มการซื้อครั้งใหม่ต่อท้าย (Insert)"));
+  add->setToolTip(QStringLiteral("เพิ่มรายการใหม่ต่อท้าย ประเภทเดียวกับรายการสุดท้าย (Insert)"));
   connect(add, &QPushButton::clicked, this, &PurchasesDialog::AddPurchase);
   remove_ = new QPushButton(QStringLiteral("ลบรายการ"), group);
-  remove_->setToolTip(QStringLiteral("ลบการซื้อที่เลือกอยู่ (Ctrl+Delete)"));
+  remove_->setToolTip(QStringLiteral("ลบรายการที่เลือกอยู่ (Ctrl+Delete) กด Ctrl+Z เอาคืนได้"));
   remove_->setEnabled(list_.rowCount() > 1);
   connect(remove_, &QPushButton::clicked, this, &PurchasesDialog::RemovePurchase);
+  auto* anew = new QPushButton(QStringLiteral("เริ่มหุ้นตัวใหม่"), group);
+  anew->setToolTip(QStringLiteral("ล้างรายการทั้งหมดเพื่อบันทึกหุ้นตัวอื่น ค่าธรรมเนียมคงเดิม (Ctrl+Z เอาคืน)"));
+  connect(anew, &QPushButton::clicked, this, [this] { list_.StartAnew(); });
   // Keys in the table, where the buttons are out of reach without Tab.
   auto* insert = new QShortcut(QKeySequence(Qt::Key_Insert), table_, nullptr, nullptr,
                                Qt::WidgetWithChildrenShortcut);
@@ -257,9 +278,6 @@ QWidget* PurchasesDialog::BuildList() {
   // Anywhere in the window but an edit, which undoes its own typing first.
   auto* undo = new QShortcut(QKeySequence::Undo, this);
   connect(undo, &QShortcut::activated, this, &PurchasesDialog::Undo);
-  auto* anew = new QPushButton(QStringLiteral("เริ่มหุ้นตัวใหม่"), group);
-  anew->setToolTip(QStringLiteral("ล้างรายการทั้งหมดเพื่อบันทึกหุ้นตัวอื่น ค่าธรรมเนียมคงเดิม (Ctrl+Z เอาคืน)"));
-  connect(anew, &QPushButton::clicked, this, [this] { list_.StartAnew(); });
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(add);
@@ -272,12 +290,35 @@ QWidget* PurchasesDialog::BuildList() {
   return group;
 }
 
+// The figures in two columns, for a landscape screen: what the shares held
+// cost and what was sold and paid out beside each other, how many to buy
+// below them. Where the screen is too small for them all they scroll; the
+// list above keeps its rows.
+QWidget* PurchasesDialog::BuildFigures() {
+  auto* figures = new QWidget;
+  auto* columns = new QGridLayout(figures);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->addWidget(BuildCostFigures(figures), 0, 0);
+  columns->addWidget(BuildHoldingFigures(figures), 0, 1);
+  columns->addWidget(BuildTopUp(figures), 1, 0, 1, 2);
+  columns->setRowStretch(2, 1);
+  figuresArea_ = new FiguresArea(this);
+  figuresArea_->setWidget(figures);
+  figuresArea_->setWidgetResizable(true);
+  figuresArea_->setFrameShape(QFrame::NoFrame);
+  figuresArea_->setFocusPolicy(Qt::NoFocus);
+  return figuresArea_;
+}
+
 QLineEdit* PurchasesDialog::AddFigure(QFormLayout& form, const QString& name, const QString& unit) {
   auto* figure = new QLineEdit(form.parentWidget());
   figure->setReadOnly(true);
   figure->setAccessibleName(name);
   figure->setProperty("unit", unit);
   figure->setAccessibleDescription(unit);
+  // Room for a total of hundreds of millions, grouped, with its satang.
+  figure->setMinimumWidth(
+      figure->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999.99")) + 16);
   auto* caption = new QLabel(name, form.parentWidget());
   caption->setBuddy(figure);
   form.addRow(caption, figure);
@@ -287,23 +328,29 @@ QLineEdit* PurchasesDialog::AddFigure(QFormLayout& form, const QString& name, co
 // An input of the record's, shown as the record holds it; each keystroke
 // goes to the record.
 QLineEdit* PurchasesDialog::AddInput(QFormLayout& form, const QString& name, const QString& unit,
-                                     int input) {
+                                     HoldingRecord::Input input) {
   QLineEdit* edit = AddFigure(form, name, unit);
   edit->setReadOnly(false);
   edit->setValidator(new WholeCharacterLimit(edit));
-  const auto which = static_cast<HoldingRecord::Input>(input);
-  edit->setText(list_.InputText(which));
-  connect(edit, &QLineEdit::textChanged, this, [this, which](const QString& text) {
-    list_.SetInput(which, text);
+  edit->setText(list_.InputText(input));
+  connect(edit, &QLineEdit::textChanged, this, [this, input](const QString& text) {
+    list_.SetInput(input, text);
     if (isVisible()) Refresh();
   });
   return edit;
 }
 
-QWidget* PurchasesDialog::BuildCostFigures() {
-  auto* group = new QGroupBox(QStringLiteral("ต้นทุนรวมค่าธรรมเนียม"), this);
+QGroupBox* PurchasesDialog::Group(QWidget* parent, const QString& title, QFormLayout*& form) {
+  auto* group = new QGroupBox(title, parent);
   group->setAccessibleName(group->title());
-  auto* form = new QFormLayout(group);
+  form = new QFormLayout(group);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  return group;
+}
+
+QWidget* PurchasesDialog::BuildCostFigures(QWidget* parent) {
+  QFormLayout* form = nullptr;
+  QGroupBox* group = Group(parent, QStringLiteral("ต้นทุนรวมค่าธรรมเนียม"), form);
   quantity_ = AddFigure(*form, QStringLiteral("รวมจำนวนหุ้น"), QStringLiteral("หุ้น"));
   cost_ = AddFigure(*form, QStringLiteral("ต้นทุนรวม"), QStringLiteral("บาท รวมค่าธรรมเนียมทุกวันที่ซื้อ"));
   averageCost_ =
@@ -317,78 +364,206 @@ QWidget* PurchasesDialog::BuildCostFigures() {
   return group;
 }
 
-QWidget* PurchasesDialog::BuildTopUp() {
-  auto* group = new QGroupBox(QStringLiteral("ซื้อเพิ่มเพื่อถัวเฉลี่ย"), this);
+QWidget* PurchasesDialog::BuildHoldingFigures(QWidget* parent) {
+  QFormLayout* form = nullptr;
+  QGroupBox* group = Group(parent, QStringLiteral("ขายแล้วและเงินปันผล"), form);
+  dividendTax_ =
+      AddInput(*form, QStringLiteral("ภาษีเงินปันผล"), QStringLiteral("% ที่หัก ณ ที่จ่ายจากเงินปันผล"),
+               HoldingRecord::Input::DividendTax);
+  realised_ = AddFigure(*form, QStringLiteral("กำไรที่ขายไปแล้ว"),
+                        QStringLiteral("บาท ของทุกรายการขาย เทียบกับต้นทุนเฉลี่ยของหุ้นที่ขาย"));
+  dividends_ = AddFigure(*form, QStringLiteral("เงินปันผลสุทธิ"), QStringLiteral("บาท หลังหักภาษี"));
+  costAfterDividends_ =
+      AddFigure(*form, QStringLiteral("ต้นทุนหลังหักปันผล"), QStringLiteral("บาท ต้นทุนรวมลบเงินปันผลสุทธิ"));
+  averageAfterDividends_ =
+      AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยหลังหักปันผล"), QStringLiteral("บาทต่อหุ้น"));
+  breakEvenAfterDividends_ = AddFigure(*form, QStringLiteral("ราคาขายคุ้มทุนหลังหักปันผล"),
+                                       QStringLiteral("บาทต่อหุ้น ขายทั้งหมดแล้วได้คืนต้นทุนหลังหักปันผล"));
+  tradableAfterDividends_ =
+      AddFigure(*form, QStringLiteral("ราคาขายคุ้มทุนหลังหักปันผลที่ซื้อขายได้"),
+                QStringLiteral("บาทต่อหุ้น ราคาแรกในช่วงราคาที่ไม่ขาดทุนเทียบกับต้นทุนหลังหักปันผล"));
+  return group;
+}
+
+QWidget* PurchasesDialog::BuildTopUp(QWidget* parent) {
+  auto* group = new QGroupBox(QStringLiteral("ซื้อเพิ่มเพื่อถัวเฉลี่ย"), parent);
   group->setAccessibleName(group->title());
-  auto* form = new QFormLayout(group);
-  nextPrice_ = AddInput(*form, QStringLiteral("ราคาซื้อเพิ่ม"), QStringLiteral("บาทต่อหุ้น ซื้อในวันใหม่"),
-                        static_cast<int>(HoldingRecord::Input::NextPrice));
+  // Its inputs and answers side by side, as the figures above.
+  auto* inputs = new QFormLayout;
+  auto* answers = new QFormLayout;
+  auto* columns = new QHBoxLayout(group);
+  columns->addLayout(inputs, 1);
+  columns->addLayout(answers, 1);
+  inputs->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  answers->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  nextPrice_ = AddInput(*inputs, QStringLiteral("ราคาซื้อเพิ่ม"), QStringLiteral("บาทต่อหุ้น ซื้อในวันใหม่"),
+                        HoldingRecord::Input::NextPrice);
   targetAverage_ =
-      AddInput(*form, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"),
-               static_cast<int>(HoldingRecord::Input::TargetAverage));
-  sharesToBuy_ = AddFigure(*form, QStringLiteral("ต้องซื้อเพิ่ม"), QStringLiteral("หุ้น"));
-  cashNeeded_ = AddFigure(*form, QStringLiteral("เงินที่ต้องใช้"), QStringLiteral("บาท รวมค่าธรรมเนียม"));
+      AddInput(*inputs, QStringLiteral("ต้นทุนเฉลี่ยที่ต้องการ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"),
+               HoldingRecord::Input::TargetAverage);
+  sharesToBuy_ = AddFigure(*inputs, QStringLiteral("ต้องซื้อเพิ่ม"), QStringLiteral("หุ้น"));
+  cashNeeded_ =
+      AddFigure(*answers, QStringLiteral("เงินที่ต้องใช้"), QStringLiteral("บาท รวมค่าธรรมเนียม"));
   averageAfter_ =
-      AddFigure(*form, QStringLiteral("ต้นทุนเฉลี่ยหลังซื้อ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
-  breakEvenAfter_ = AddFigure(*form, QStringLiteral("ราคาขายคุ้มทุนหลังซื้อ"),
+      AddFigure(*answers, QStringLiteral("ต้นทุนเฉลี่ยหลังซื้อ"), QStringLiteral("บาทต่อหุ้น รวมค่าธรรมเนียม"));
+  breakEvenAfter_ = AddFigure(*answers, QStringLiteral("ราคาขายคุ้มทุนหลังซื้อ"),
                               QStringLiteral("บาทต่อหุ้น ขายทั้งหมดด้วยค่าธรรมเนียมฝั่งขาย"));
   addTopUp_ = new QPushButton(QStringLiteral("เพิ่มเป็นรายการซื้อถัดไป"), group);
   addTopUp_->setEnabled(false);
   connect(addTopUp_, &QPushButton::clicked, this, &PurchasesDialog::AddTopUpAsPurchase);
-  form->addRow(addTopUp_);
+  inputs->addRow(addTopUp_);
   return group;
 }
 
-void PurchasesDialog::Refresh() {
-  const std::span<const HoldingRow> purchases(list_.ForEngine());
-  QString why;
+// ---- the figures ----
+
+// Why the holding's figures cannot be worked out: for purchases alone the
+// first text at fault, as always; for a holding the row where it stops.
+QString PurchasesDialog::WhyNot(const Failure& failure) const {
+  if (list_.OnlyPurchases()) return WhyPurchasesFail(list_, failure);
   try {
-    const PurchaseSums sums = SumOf(purchases);
+    const Holding& holding = list_.WholeHolding();
+    if (holding.Fault()) return list_.FaultReason(*holding.Fault());
+  } catch (const Failure&) {
+  }
+  return Sentence(failure);
+}
+
+void PurchasesDialog::Refresh() {
+  const Position* position = nullptr;
+  QString costWhy;
+  try {
+    position = &list_.HeldPosition();
+  } catch (const Failure& failure) {
+    costWhy = WhyNot(failure);
+  }
+  // No share to spread the cost over, or none that adds up: the figures
+  // per share say why.
+  QString why = RefreshQuantity(position, costWhy);
+  if (position != nullptr) {
+    ShowFigure(cost_, FromUtf8(FormatTotal(position->Cost())));
+  } else {
+    ShowFigure(cost_, kDash, costWhy);
+  }
+  if (why.isEmpty()) why = costWhy;
+  if (!why.isEmpty()) position = nullptr;
+  const auto show = [&](QLineEdit* figure, const auto& work) {
+    if (position == nullptr) return ShowFigure(figure, kDash, why);
+    try {
+      ShowFigure(figure, work());
+    } catch (const Failure& failure) {
+      ShowFigure(figure, kDash, WhyNot(failure));
+    }
+  };
+  show(averageCost_, [&] { return FromUtf8(FormatAverage(position->AverageCost())); });
+  show(breakEven_, [&] { return FromUtf8(FormatPrice(BreakEvenOfPosition(*position, fields_))); });
+  ShowTradable(tradableBreakEven_, position, why);
+  RefreshHolding();
+  RefreshTopUp(position, why);
+}
+
+// The shares held and their average before fees; why there is no figure
+// per share, if so. Purchases alone need no fee to add up, so a fee field
+// that is no number leaves these two shown.
+QString PurchasesDialog::RefreshQuantity(const Position* position, const QString& costWhy) {
+  QString why;
+  if (!list_.OnlyPurchases()) {
+    if (position == nullptr) {
+      ShowFigure(quantity_, kDash, costWhy);
+      ShowFigure(grossAverage_, kDash, costWhy);
+      return costWhy;
+    }
+    ShowFigure(quantity_, FromUtf8(FormatPrice(position->Quantity())));
+    if (position->Quantity() == 0) {
+      ShowFigure(grossAverage_, kDash, kSoldOut);
+      return kSoldOut;
+    }
+    try {
+      ShowFigure(grossAverage_, FromUtf8(FormatAverage(position->GrossAverage())));
+    } catch (const Failure& failure) {
+      why = Sentence(failure);
+      ShowFigure(grossAverage_, kDash, why);
+    }
+    return why;
+  }
+  try {
+    const PurchaseSums sums = SumOf(list_.ForEngine());
     ShowFigure(quantity_, FromUtf8(FormatPrice(sums.quantity)));
     if (sums.quantity == 0) why = QStringLiteral("รวมจำนวนหุ้นเป็น 0 จึงหาค่าเฉลี่ยไม่ได้");
     if (why.isEmpty())
       ShowFigure(grossAverage_, FromUtf8(FormatAverage(Div(sums.grossValue, sums.quantity))));
   } catch (const Failure& failure) {
-    why = WhyNot(list_, failure);
+    why = WhyPurchasesFail(list_, failure);
     ShowFigure(quantity_, kDash, why);
   }
   if (!why.isEmpty()) ShowFigure(grossAverage_, kDash, why);
+  return why;
+}
 
-  std::optional<Position> position;
+void PurchasesDialog::ShowTradable(QLineEdit* figure, const Position* position,
+                                   const QString& why) {
+  if (position == nullptr) return ShowFigure(figure, kDash, why);
   try {
-    position.emplace(purchases, fields_);
-    ShowFigure(cost_, FromUtf8(FormatTotal(position->Cost())));
+    const std::optional<std::string> tradable = TradableBreakEven(*position, fields_);
+    if (tradable) return ShowFigure(figure, FromUtf8(*tradable));
+    ShowFigure(figure, kDash, QStringLiteral("ไม่พบราคาในตารางช่วงราคาใกล้ราคาขายคุ้มทุนที่ขายแล้วไม่ขาดทุน"));
   } catch (const Failure& failure) {
-    const QString cause = WhyNot(list_, failure);
-    ShowFigure(cost_, kDash, cause);
-    if (why.isEmpty()) why = cause;
+    ShowFigure(figure, kDash, WhyNot(failure));
   }
-  const auto show = [&](QLineEdit* figure, const auto& work) {
-    if (!why.isEmpty()) return ShowFigure(figure, kDash, why);
-    try {
-      ShowFigure(figure, work());
-    } catch (const Failure& failure) {
-      ShowFigure(figure, kDash, WhyNot(list_, failure));
-    }
-  };
-  show(averageCost_, [&] { return FromUtf8(FormatAverage(position->AverageCost())); });
-  show(breakEven_, [&] { return FromUtf8(FormatPrice(BreakEvenOfPosition(*position, fields_))); });
-  if (why.isEmpty()) {
-    try {
-      const std::optional<std::string> tradable = TradableBreakEven(*position, fields_);
-      if (tradable) {
-        ShowFigure(tradableBreakEven_, FromUtf8(*tradable));
-      } else {
-        ShowFigure(tradableBreakEven_, kDash,
-                   QStringLiteral("ไม่พบราคาในตารางช่วงราคาใกล้ราคาขายคุ้มทุนที่ขายแล้วไม่ขาดทุน"));
-      }
-    } catch (const Failure& failure) {
-      ShowFigure(tradableBreakEven_, kDash, WhyNot(list_, failure));
-    }
-  } else {
-    ShowFigure(tradableBreakEven_, kDash, why);
+}
+
+// What was sold and paid out, and the shares held at their cost after the
+// dividends: the investor's view beside the broker's.
+void PurchasesDialog::RefreshHolding() {
+  QLineEdit* const figures[] = {realised_,
+                                dividends_,
+                                costAfterDividends_,
+                                averageAfterDividends_,
+                                breakEvenAfterDividends_,
+                                tradableAfterDividends_};
+  const Holding* holding = nullptr;
+  QString why;
+  try {
+    holding = &list_.WholeHolding();
+    if (holding->Fault()) why = list_.FaultReason(*holding->Fault());
+  } catch (const Failure& failure) {
+    why = WhyNot(failure);
   }
-  RefreshTopUp(why.isEmpty() ? &*position : nullptr, why);
+  if (!why.isEmpty()) {
+    for (QLineEdit* figure : figures) ShowFigure(figure, kDash, why);
+    return;
+  }
+  ShowFigure(realised_, FromUtf8(FormatTotal(holding->RealisedProfit())));
+  ShowFigure(dividends_, FromUtf8(FormatTotal(holding->NetDividends())));
+  ShowFigure(costAfterDividends_, FromUtf8(FormatTotal(holding->CostAfterDividends())));
+  const Position held = holding->Held();
+  if (held.Quantity() == 0) {
+    for (QLineEdit* figure :
+         {averageAfterDividends_, breakEvenAfterDividends_, tradableAfterDividends_})
+      ShowFigure(figure, kDash, kSoldOut);
+    return;
+  }
+  try {
+    ShowFigure(averageAfterDividends_, FromUtf8(FormatAverage(holding->AverageAfterDividends())));
+  } catch (const Failure& failure) {
+    ShowFigure(averageAfterDividends_, kDash, Sentence(failure));
+  }
+  const std::optional<Position> afterDividends = holding->HeldAfterDividends();
+  if (!afterDividends) {
+    const QString paidBack = QStringLiteral("ปันผลคืนทุนครบแล้ว");
+    ShowFigure(breakEvenAfterDividends_, paidBack,
+               QStringLiteral("เงินปันผลสุทธิไม่น้อยกว่าต้นทุนรวม ขายราคาใดก็ไม่ขาดทุน"));
+    ShowFigure(tradableAfterDividends_, paidBack,
+               QStringLiteral("เงินปันผลสุทธิไม่น้อยกว่าต้นทุนรวม ขายราคาใดก็ไม่ขาดทุน"));
+    return;
+  }
+  try {
+    ShowFigure(breakEvenAfterDividends_,
+               FromUtf8(FormatPrice(BreakEvenOfPosition(*afterDividends, fields_))));
+  } catch (const Failure& failure) {
+    ShowFigure(breakEvenAfterDividends_, kDash, Sentence(failure));
+  }
+  ShowTradable(tradableAfterDividends_, &*afterDividends, {});
 }
 
 void PurchasesDialog::RefreshTopUp(const Position* position, const QString& why) {
@@ -487,12 +662,26 @@ void PurchasesDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void PurchasesDialog::Present(const QWidget& beside) {
+// As large as its figures need, so that all show without scrolling where the
+// screen has room; never larger than the screen's free area, less the frame.
+void PurchasesDialog::FitTo(const QRect& room, QSize frame) {
+  const QSize free = room.size() - frame.expandedTo(QSize(0, 0));
+  resize(sizeHint().boundedTo(free));
+}
+
+void PurchasesDialog::Present(QWidget& beside) {
   if (!placed_) {
     placed_ = true;
-    // The frame's own size is known only once shown; its margins are small.
-    if (const std::optional<QPoint> place = PlaceBeside(beside, frameGeometry().size()))
-      move(*place);
+    if (const QScreen* screen = beside.screen()) {
+      const QRect room = screen->availableGeometry();
+      // The frame's own size is known only once shown: the main window's
+      // tells how much the window manager adds.
+      const QSize frame = beside.frameGeometry().size() - beside.geometry().size();
+      FitTo(room, frame);
+      const QSize framed = size() + frame;
+      MakeRoomBeside(beside, room, framed.width());
+      move(PlaceBeside(beside.frameGeometry(), room, framed));
+    }
   }
   show();
   raise();

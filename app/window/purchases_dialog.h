@@ -1,23 +1,29 @@
-// The purchases dialog: the purchases of a position, what it cost with every
-// fee, its averages and break-even, and how many more shares at another
-// price bring its average cost down to a target. An ordinary resizable
-// window beside the main one; every figure follows every keystroke.
+// The purchases dialog, the record of one share's holding: its purchases,
+// sales, dividends, rights and free shares; what the shares held cost with
+// every fee, their averages and break-even; what was sold and paid out, and
+// the cost after dividends; and how many more shares at another price bring
+// the average cost down to a target. An ordinary resizable window beside
+// the main one, laid out for a landscape screen and never larger than the
+// screen; every figure follows every keystroke.
 #pragma once
 
 #include <QDialog>
 #include <QString>
 
 #include "tallymint/fields.h"
+#include "window/holding_record.h"
 
 class QFormLayout;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableView;
 
 namespace tallymint {
 
+class Failure;
 class Position;
-class HoldingRecord;
 
 class PurchasesDialog final : public QDialog {
   Q_OBJECT
@@ -32,8 +38,10 @@ class PurchasesDialog final : public QDialog {
   void Refresh();
 
   // Shown, raised and given the focus, in the purchases table; the first
-  // time beside the window, where the screen has room, so that both show.
-  void Present(const QWidget& beside);
+  // time as large as its figures need within the screen, and beside the
+  // window (which moves aside where the screen is wide enough for both),
+  // else where it covers the least of it.
+  void Present(QWidget& beside);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -46,16 +54,25 @@ class PurchasesDialog final : public QDialog {
   class KindKeys;
 
   QWidget* BuildList();
-  QWidget* BuildCostFigures();
-  QWidget* BuildTopUp();
+  QWidget* BuildFigures();
+  QGroupBox* Group(QWidget* parent, const QString& title, QFormLayout*& form);
+  QWidget* BuildCostFigures(QWidget* parent);
+  QWidget* BuildHoldingFigures(QWidget* parent);
+  QWidget* BuildTopUp(QWidget* parent);
   QLineEdit* AddFigure(QFormLayout& form, const QString& name, const QString& unit);
-  QLineEdit* AddInput(QFormLayout& form, const QString& name, const QString& unit, int input);
+  QLineEdit* AddInput(QFormLayout& form, const QString& name, const QString& unit,
+                      HoldingRecord::Input input);
   void AddPurchase();
   void Undo();
   void RemovePurchase();
   void AddTopUpAsPurchase();
+  QString WhyNot(const Failure& failure) const;
+  QString RefreshQuantity(const Position* position, const QString& costWhy);
+  void ShowTradable(QLineEdit* figure, const Position* position, const QString& why);
+  void RefreshHolding();
   void RefreshTopUp(const Position* position, const QString& why);
   void PaintFigures();
+  void FitTo(const QRect& room, QSize frame);
 
   HoldingRecord& list_;
   const FieldAccess& fields_;
@@ -67,6 +84,14 @@ class PurchasesDialog final : public QDialog {
   QLineEdit* grossAverage_ = nullptr;
   QLineEdit* breakEven_ = nullptr;
   QLineEdit* tradableBreakEven_ = nullptr;
+  QLineEdit* dividendTax_ = nullptr;
+  QLineEdit* realised_ = nullptr;
+  QLineEdit* dividends_ = nullptr;
+  QLineEdit* costAfterDividends_ = nullptr;
+  QLineEdit* averageAfterDividends_ = nullptr;
+  QLineEdit* breakEvenAfterDividends_ = nullptr;
+  QLineEdit* tradableAfterDividends_ = nullptr;
+  QScrollArea* figuresArea_ = nullptr;
   QLineEdit* nextPrice_ = nullptr;
   QLineEdit* targetAverage_ = nullptr;
   QLineEdit* sharesToBuy_ = nullptr;

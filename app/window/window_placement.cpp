@@ -29,20 +29,17 @@ QSize PlaceCentred(QWidget& window) {
   return outerSize;
 }
 
-// What to do once the true frame is known: place the window by it.
-using PlaceByFrame = std::function<void(const QMargins& frame)>;
-
 // An X11 window manager makes the frame known only after the window is
-// mapped. The first event that finds the frame known places the window again
-// by the true frame. The frame's margins come from the native window, as the
-// widget's own frame geometry may lag behind them; margins caught half-way
-// (negative, as while the window manager adopts the window) are no frame to
-// place by. The user's first press ends the watch, as from then on the
-// window stays where the user puts it.
+// mapped. The first event that finds the frame known fits the window to the
+// room that the true frame leaves, then redoes the placement with the true
+// size, if it differs from the one the window was centred with. The frame's margins come from the
+// native window, as the widget's own frame geometry may lag behind them; margins caught half-way
+// (negative, as while the window manager adopts the window) are no frame to centre by. The user's
+// first press ends the watch, as from then on the window stays where the user puts it.
 class FramePlacement final : public QObject {
  public:
-  FramePlacement(QWidget& window, PlaceByFrame place)
-      : QObject(&window), window_(window), place_(std::move(place)) {
+  FramePlacement(QWidget& window, QSize placedOuterSize, FitToRoom fit)
+      : QObject(&window), window_(window), placedOuterSize_(placedOuterSize), fit_(std::move(fit)) {
     window.installEventFilter(this);
   }
 
@@ -51,9 +48,10 @@ class FramePlacement final : public QObject {
     if (IsUserPress(event)) {
       Finish();
     } else if (const QMargins frame = window_.windowHandle()->frameMargins(); IsKnownFrame(frame)) {
-      // Done first: placing may resize the window, which brings events here.
+      // Done first: fitting resizes the window, which brings events here.
       Finish();
-      place_(frame);
+      Fit(fit_, frame);
+      if (window_.size().grownBy(frame) != placedOuterSize_) PlaceCentred(window_);
     }
     return false;
   }
@@ -73,16 +71,9 @@ class FramePlacement final : public QObject {
   }
 
   QWidget& window_;
-  PlaceByFrame place_;
+  QSize placedOuterSize_;
+  FitToRoom fit_;
 };
-
-// Moves the window's frame beside the other window, by the frame known so
-// far.
-void MoveBeside(QWidget& window, const QWidget& other, const QMargins& frame) {
-  QWindow& native = *window.windowHandle();
-  if (const std::optional<QPoint> place = PlaceBeside(other, window.size().grownBy(frame)))
-    native.setFramePosition(*place);
-}
 
 }  // namespace
 
@@ -94,36 +85,7 @@ QPoint CentredPosition(const QRect& screen, const QSize& outerSize) {
 
 void CentreOnFirstShow(QWidget& window, FitToRoom fit) {
   Fit(fit, window.windowHandle()->frameMargins());
-  const QSize placedOuterSize = PlaceCentred(window);
-  // Fitted to the room that the true frame leaves, then centred again with
-  // the true size, if it differs from the one the window was centred with.
-  new FramePlacement(window, [&window, placedOuterSize, fit](const QMargins& frame) {
-    Fit(fit, frame);
-    if (window.size().grownBy(frame) != placedOuterSize) PlaceCentred(window);
-  });
-}
-
-void PlaceBesideOnFirstShow(QWidget& window, const QWidget& other) {
-  window.winId();  // the native window, whose frame places it
-  MoveBeside(window, other, window.windowHandle()->frameMargins());
-  new FramePlacement(
-      window, [&window, &other](const QMargins& frame) { MoveBeside(window, other, frame); });
-}
-
-std::optional<QPoint> PlaceBeside(const QWidget& other, QSize size) {
-  const QScreen* screen = other.screen();
-  if (screen == nullptr) return std::nullopt;
-  const QRect room = screen->availableGeometry();
-  const QRect frame = other.frameGeometry();
-  const int top =
-      std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
-  const int roomRight = room.right() - frame.right();
-  const int roomLeft = frame.left() - room.left();
-  const int left = roomRight >= size.width()  ? frame.right() + 1
-                   : roomLeft >= size.width() ? frame.left() - size.width()
-                   : roomRight >= roomLeft    ? room.right() + 1 - size.width()
-                                              : room.left();
-  return QPoint(std::max(left, room.left()), top);
+  new FramePlacement(window, PlaceCentred(window), std::move(fit));
 }
 
 }  // namespace tallymint

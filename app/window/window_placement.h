@@ -1,13 +1,11 @@
 // Where the main window first appears: centred on the primary screen, by its
-// outer size, frame and title bar included; and where a window of its own
-// that belongs to it first appears: beside it.
+// outer size, frame and title bar included.
 #pragma once
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -27,17 +25,5 @@ using FitToRoom = std::function<void(QSize room)>;
 // after the window is mapped (as under an X11 window manager). Each time,
 // fit (when given) first sees the room.
 void CentreOnFirstShow(QWidget& window, FitToRoom fit = {});
-
-// Where a window of this outer size lies beside the other one's frame,
-// within the screen's free area: right of it, else left of it; where
-// neither fits, against the edge on the side with more room, covering as
-// little as it can. Nothing where the other window has no screen.
-std::optional<QPoint> PlaceBeside(const QWidget& other, QSize size);
-
-// Places a window that is about to be shown for the first time beside the
-// other one, by the frame known so far, and once more by its true frame
-// once that is known (as under an X11 window manager), so that its title
-// bar too lies on the screen.
-void PlaceBesideOnFirstShow(QWidget& window, const QWidget& other);
 
 }  // namespace tallymint

@@ -37,6 +37,7 @@ class SellPriceTypedIn final : public FieldAccess {
   }
   void WriteField(Field, const std::string&) override {}
   std::span<const HoldingRow> HoldingRows() const override { return fields_.HoldingRows(); }
+  std::optional<double> HoldingCost() const override { return fields_.HoldingCost(); }
 
  private:
   const FieldAccess& fields_;

@@ -134,6 +134,7 @@ class PriceTypedIn final : public FieldAccess {
   }
   void WriteField(Field field, const std::string& text) override { Written(field) = text; }
   std::span<const HoldingRow> HoldingRows() const override { return fields_.HoldingRows(); }
+  std::optional<double> HoldingCost() const override { return fields_.HoldingCost(); }
 
  private:
   static std::size_t Index(Field field) { return static_cast<std::size_t>(field); }

@@ -17,7 +17,8 @@ double WriteTotal(FieldAccess& fields, const Side& side) {
   if (side.buying && !fields.HoldingRows().empty()) {
     // The cost of the shares held: each day of purchases paid its own
     // charges, and each sale took its share of the cost with it.
-    const double cost = Position(fields.HoldingRows(), fields).Cost();
+    const std::optional<double> kept = fields.HoldingCost();
+    const double cost = kept ? *kept : Position(fields.HoldingRows(), fields).Cost();
     fields.WriteField(side.total, FormatTotal(cost));
     return cost;
   }
@@ -71,6 +72,7 @@ class Unwritten final : public FieldAccess {
  public:
   explicit Unwritten(const FieldAccess& fields) : fields_(fields) {}
   std::span<const HoldingRow> HoldingRows() const override { return fields_.HoldingRows(); }
+  std::optional<double> HoldingCost() const override { return fields_.HoldingCost(); }
   std::string ReadField(Field field) const override { return fields_.ReadField(field); }
   void WriteField(Field, const std::string&) override {}
 

@@ -6,9 +6,10 @@
 // bytes, so a name that is not valid UTF-8 is opened by its own bytes.
 //
 // By role: trusted_path.cpp walks a path, read_file.cpp reads,
-// rewrite_file.cpp opens and locks the present file and chooses between
-// replace_whole.cpp and write_in_place.cpp; file_basics.h wraps the system
-// calls that they share.
+// rewrite_file.cpp opens and locks the file found at a path and chooses
+// between replace_whole.cpp and write_in_place.cpp; save_lock.h is the
+// program's own lock on a save, journal.h the journal of a save in place;
+// file_basics.h wraps the system calls that they share.
 #pragma once
 
 #include <QByteArray>
@@ -88,25 +89,36 @@ Resolved ResolveTrusted(const QByteArray& base, QByteArrayView below, bool makeF
 // read waits for a rewrite in progress to end, through the file's lock,
 // until the deadline, and reads the file that the rewrite left; past the
 // deadline the file is read as it stands. Where a save in place was killed
-// midway, the content it was writing is read, from its journal.
+// midway and the file is as it left it, the content it was writing is read,
+// from its journal; a file changed since is read as it is, and standard
+// error names it and the journal.
 std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest,
                                           Deadline deadline);
 
-// The new content, from the present one (nullopt when there is no file);
-// nullopt to leave the file as it is, having said why on standard error.
-using Update = std::function<std::optional<QByteArray>(const std::optional<QByteArray>& present)>;
+// The content that a rewrite gives the file, and a line end in the
+// content's encoding: a write in place pads with line ends, which a reader
+// passes over, and they must be the encoding's own.
+struct NewContent {
+  QByteArray bytes;
+  QByteArray lineEnd = "\n";
+};
+
+// The new content, from the file's content as found (nullopt when there is
+// no file); nullopt to leave the file as it is, having said why on standard
+// error.
+using Update = std::function<std::optional<NewContent>(const std::optional<QByteArray>& found)>;
 
 // What a rewrite came to.
 struct Rewrite {
   enum class Result { Written, Failed, TooLarge };
   Result result = Result::Failed;
-  qint64 size = 0;     // TooLarge: the present file's size, or the new content's
+  qint64 size = 0;     // TooLarge: the found file's size, or the new content's
   bool grown = false;  // TooLarge: the file is within the limit, the new content is not
 };
 
 // Gives the regular file at path (not a link) the content that update makes
-// of its present content, or creates it. Neither a present file nor the new
-// content may hold more than `largest` bytes; a larger present file is left
+// of its content as found, or creates it. Neither the file found nor the
+// new content may hold more than `largest` bytes; a larger file is left
 // unread. A failure's cause goes to standard error with the path.
 //
 // The file is replaced whole by renaming a complete copy over it. The copy
@@ -123,22 +135,40 @@ struct Rewrite {
 // saver's), or when the copy cannot take the file's attributes exactly. In
 // place, room for the new length is claimed first (by line ends past the
 // end where the file system reserves none), and the new content, padded
-// with line ends to the old length, goes out before the length is cut. A
-// content of one page is written all at once; a longer one goes first,
-// complete, into a journal, .<name>.tallymint-journal beside the file, which
-// a load reads and the next save finishes should the save be killed. So
-// whatever step a save is killed at, a load reads the whole previous
-// content or the whole new one, and a full disk changes nothing. Where no
-// journal can be made (the folder forbids new files), a content of more
-// than a page is not written in place: the save fails. A file with no write
-// bit, which root could write, is refused. A file that root writes in a
-// folder another user owns is given to that user: a portable copy run once
-// with sudo must not lock its owner out.
+// with line ends to the old length, goes out a whole page at a time before
+// the length is cut. The line ends are those of the content's encoding
+// (NewContent::lineEnd), which a reader passes over.
 //
-// Rewrites of a present file wait for one another through its lock, each
-// reading what the one before wrote. Anyone who may read the file may lock
-// it, so a lock still held at the deadline is passed by (it is advisory),
-// with a note on standard error.
+// A content of one page is written all at once; a longer one goes first,
+// complete, into a journal, .<name>.tallymint-journal beside the file, with
+// a record of the file as the save found it: its size, its change time and
+// a digest of each page that the save overwrites. Should the save be
+// killed, a load reads the journal and the next save finishes it, but only
+// while the file is exactly as the killed save left it; a file changed
+// since (by hand, say) is read as it is, and the next save keeps the
+// journal aside as .<name>.tallymint-journal-set-aside, standard error
+// naming both. So whatever step a save is killed at, a load reads the whole
+// previous content or the whole new one, and a full disk changes nothing.
+// On disk the file may be torn until the program next runs, and other
+// programs that read it meanwhile see it so: the price of keeping its other
+// names, which an editor's write in place pays too. The journal belongs to
+// the file's owner, with the file's mode, so that the owner's next start
+// can finish what root's killed save began. Where no journal can be made
+// (the folder forbids new files), a content of more than a page is not
+// written in place: the save fails. A file with no write bit, which root
+// could write, is refused. A file that root writes in a folder another user
+// owns is given to that user: a portable copy run once with sudo must not
+// lock its owner out.
+//
+// Rewrites of a file found at path wait for one another, each reading what
+// the one before wrote: first for the program's own lock (SaveLock), which
+// copies of the program take in turn, each waiting while its holder runs
+// (kSaveLockPatience at most), then for the file's lock. Anyone who may
+// read the file may lock it, so the file's lock still held at the deadline
+// is passed by (it is advisory), with a note on standard error. Another
+// user's file at the name of the journal or of the lock (in a folder that
+// everyone may write) fails the save, and standard error says so; it is
+// neither followed nor removed.
 Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, Deadline deadline,
                            const Update& update);
 

@@ -150,11 +150,40 @@ bool GiveName(int fd, const QByteArray& name) {
   return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool ClearLeftover(const QByteArray& name) {
+Clearing ClearLeftover(const QByteArray& name) {
   const auto status = LinkStatusOf(name);
-  if (!status) return errno == ENOENT;
-  return S_ISREG(status->st_mode) && status->st_uid == ::geteuid() &&
-         ::unlink(name.constData()) == 0;
+  if (!status) return errno == ENOENT ? Clearing::Cleared : Clearing::Failed;
+  if (!S_ISREG(status->st_mode)) return Clearing::NotARegularFile;
+  if (status->st_uid != ::geteuid()) return Clearing::AnotherUsersFile;
+  return ::unlink(name.constData()) == 0 || errno == ENOENT ? Clearing::Cleared : Clearing::Failed;
+}
+
+void TellInTheWay(const QByteArray& name, Clearing clearing) {
+  switch (clearing) {
+    case Clearing::Cleared: return;
+    case Clearing::AnotherUsersFile: Tell(name, "another user's file is in the way"); return;
+    case Clearing::NotARegularFile:
+      Tell(name, "something other than a regular file is in the way");
+      return;
+    case Clearing::Failed: TellErrno(name, "cannot clear what a killed save left", errno); return;
+  }
+}
+
+std::optional<Owner> OwnerFor(const QByteArray& path, const struct stat* found) {
+  if (::geteuid() != 0) return std::nullopt;
+  if (found && found->st_uid != 0) return Owner{found->st_uid, found->st_gid};
+  struct stat folder {};
+  if (::stat(OpenableFolder(FolderOf(path)).constData(), &folder) != 0 || folder.st_uid == 0)
+    return found ? std::optional(Owner{found->st_uid, found->st_gid}) : std::nullopt;
+  return Owner{folder.st_uid, folder.st_gid};
+}
+
+bool SetOwner(int fd, const QByteArray& path, const struct stat* found) {
+  if (const auto owner = OwnerFor(path, found)) return ::fchown(fd, owner->user, owner->group) == 0;
+  if (found && ::geteuid() != 0 && ::fchown(fd, static_cast<uid_t>(-1), found->st_gid) != 0 &&
+      errno != EPERM)
+    return false;
+  return true;
 }
 
 }  // namespace tallymint::files

@@ -33,6 +33,8 @@ class Descriptor {
 
   bool IsOpen() const { return fd_ >= 0; }
   int Get() const { return fd_; }
+  // Hands the descriptor over, open, to whoever closes it then.
+  int Release() { return std::exchange(fd_, -1); }
   // Reports what close() reports: some file systems report a failed write
   // only there.
   bool Close();
@@ -89,9 +91,38 @@ Descriptor CreateUnnamed(const QByteArray& folder, mode_t mode);
 // Gives the unnamed file fd the free name `name`; errno tells a failure.
 bool GiveName(int fd, const QByteArray& name);
 
+// What stands at a name that only this program gives a file, once
+// ClearLeftover has made way there.
+enum class Clearing {
+  Cleared,           // nothing is there now
+  AnotherUsersFile,  // a regular file of someone else's, never removed
+  NotARegularFile,   // a link, a folder or anything else, never followed
+  Failed,            // it could not be looked at or removed; errno says why
+};
+
 // Makes way at `name` for a file that only this program names so: what a
 // killed save left there goes where it is the running user's regular file.
-// False when anything else is in the way.
-bool ClearLeftover(const QByteArray& name);
+// Anything else stays as it is.
+Clearing ClearLeftover(const QByteArray& name);
+
+// Says on standard error what stands in the way at name, a result of
+// ClearLeftover other than Cleared, with errno's text for Failed.
+void TellInTheWay(const QByteArray& name, Clearing clearing);
+
+// Who is to own a file that the running user writes at path, which held
+// `found` (nullptr where there was none): for root, the owner of a file that
+// is not root's own, else the owner of the folder, so that root's save of a
+// portable copy in a user's folder leaves that user what they can write;
+// nullopt where root keeps it, and for everyone else, whom the system lets
+// give away no file.
+struct Owner {
+  uid_t user;
+  gid_t group;
+};
+std::optional<Owner> OwnerFor(const QByteArray& path, const struct stat* found);
+
+// Gives fd, a file written for path, the owner that OwnerFor names; anyone
+// but root keeps the found file's group where it is one of theirs.
+bool SetOwner(int fd, const QByteArray& path, const struct stat* found);
 
 }  // namespace tallymint::files

@@ -8,7 +8,7 @@
 
 #include "file_access.h"
 #include "file_basics.h"
-#include "write_in_place.h"
+#include "journal.h"
 
 namespace tallymint::files {
 namespace {
@@ -47,11 +47,16 @@ std::optional<QByteArray> ReadRegularFile(const QByteArray& path, qint64 largest
       const auto now = LinkStatusOf(path);
       if (!now || !IsSame(*now, *opened)) continue;
     }
-    if (auto journaled = ReadJournal(path, *opened, largest)) return journaled;
+    // The journal is looked for first, so that a file half written by a
+    // save that ends meanwhile is never taken for the whole content.
+    const auto journal = Journal::Find(path, *opened, largest);
     const auto status = StatusOf(file.Get());
     QByteArray content;
     if (!status || ReadAll(file.Get(), status->st_size, largest, content) != ReadResult::Read)
       return std::nullopt;
+    if (!journal) return content;
+    if (journal->Fits(*status, content)) return journal->Content();
+    journal->TellChangedSince(path, "read as it is, not from the journal");
     return content;
   }
 }

@@ -53,15 +53,36 @@ std::optional<QList<QByteArray>> AttributeNames(int fd) {
   return list;
 }
 
+// What a step of a replacement leaves the save to do.
+enum class StepResult {
+  GoOn,
+  Failed,
+  FolderClosed,   // the folder takes no new file
+  CannotReplace,  // a copy cannot stand for the file: write it in place
+  Raced,          // a file appeared at the path meanwhile: look again
+};
+
+// How a replacement ends at a step that stopped it.
+Replacement EndedAt(StepResult result) {
+  switch (result) {
+    case StepResult::GoOn: break;
+    case StepResult::Failed: return Replacement::Failed;
+    case StepResult::FolderClosed: return Replacement::FolderClosed;
+    case StepResult::CannotReplace: return Replacement::CannotReplace;
+    case StepResult::Raced: return Replacement::Raced;
+  }
+  return Replacement::Failed;
+}
+
 // Gives `to` exactly the extended attributes of `from`: the user's own
 // (user.*), the ACL (system.posix_acl_access) and whatever else the user
 // may read; and none besides, such as the ACL that a folder's default ACL
 // gave the new file. False when that cannot be done.
 bool CopyExtendedAttributes(int from, int to) {
   const auto wanted = AttributeNames(from);
-  const auto present = AttributeNames(to);
-  if (!wanted || !present) return false;
-  for (const QByteArray& name : *present) {
+  const auto onCopy = AttributeNames(to);
+  if (!wanted || !onCopy) return false;
+  for (const QByteArray& name : *onCopy) {
     if (!wanted->contains(name) && ::fremovexattr(to, name.constData()) != 0) return false;
   }
   for (const QByteArray& name : *wanted) {
@@ -79,39 +100,24 @@ bool CopyExtendedAttributes(int from, int to) {
   return true;
 }
 
-// Who is to own the file at path, which `present` describes (nullptr for a
-// new file): for root, the owner of a file that is not root's own, else the
-// owner of the folder, so that root's save of a portable copy in a user's
-// folder leaves that user a file they can write; nullopt where root keeps
-// it, and for everyone else, whom the system lets give away no file.
-std::optional<std::pair<uid_t, gid_t>> OwnerFor(const QByteArray& path,
-                                                const struct stat* present) {
-  if (::geteuid() != 0) return std::nullopt;
-  if (present && present->st_uid != 0) return std::pair{present->st_uid, present->st_gid};
-  struct stat folder {};
-  if (::stat(OpenableFolder(FolderOf(path)).constData(), &folder) != 0 || folder.st_uid == 0)
-    return present ? std::optional(std::pair{present->st_uid, present->st_gid}) : std::nullopt;
-  return std::pair{folder.st_uid, folder.st_gid};
-}
-
-// The attributes of the new copy: owner, then exactly the present file's
+// The attributes of the new copy: owner, then exactly the replaced file's
 // extended attributes, then its mode, which must come after the ACL as
 // the ACL's mask sets the group's bits.
-Outcome CopyPermissions(int fd, const QByteArray& path, const Present* present) {
-  if (!SetOwner(fd, path, present ? &present->status : nullptr)) {
+StepResult CopyPermissions(int fd, const QByteArray& path, const OpenFile* replaced) {
+  if (!SetOwner(fd, path, replaced ? &replaced->status : nullptr)) {
     TellErrno(path, "cannot give the new copy its owner", errno);
-    return Outcome::Failed;
+    return StepResult::Failed;
   }
   Step("owned");
-  if (!present) return Outcome::Written;
-  if (!CopyExtendedAttributes(present->fd, fd)) return Outcome::CannotReplace;
+  if (!replaced) return StepResult::GoOn;
+  if (!CopyExtendedAttributes(replaced->fd, fd)) return StepResult::CannotReplace;
   Step("attributes");
-  if (::fchmod(fd, present->status.st_mode & 07777) != 0) {
+  if (::fchmod(fd, replaced->status.st_mode & 07777) != 0) {
     TellErrno(path, "cannot give the new copy the file's mode", errno);
-    return Outcome::Failed;
+    return StepResult::Failed;
   }
   Step("mode");
-  return Outcome::Written;
+  return StepResult::GoOn;
 }
 
 bool IsFolderClosed(int error) { return error == EACCES || error == EPERM || error == EROFS; }
@@ -124,89 +130,82 @@ struct Copy {
 
 // An unnamed copy, or one by the staging name where the file system has no
 // unnamed files.
-std::variant<Copy, Outcome> CreateCopy(const QByteArray& path, const QByteArray& staging,
-                                       mode_t mode) {
+std::variant<Copy, StepResult> CreateCopy(const QByteArray& path, const QByteArray& staging,
+                                          mode_t mode) {
   Descriptor unnamed = CreateUnnamed(FolderOf(path), mode);
   if (unnamed.IsOpen()) return Copy{std::move(unnamed), {}};
-  if (IsFolderClosed(errno)) return Outcome::FolderClosed;
-  if (!ClearLeftover(staging)) return Outcome::CannotReplace;
+  if (IsFolderClosed(errno)) return StepResult::FolderClosed;
+  if (ClearLeftover(staging) != Clearing::Cleared) return StepResult::CannotReplace;
   constexpr int kNewOnly = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   Descriptor named(::open(staging.constData(), kNewOnly, mode));
   if (named.IsOpen()) return Copy{std::move(named), staging};
   const int error = errno;
-  if (IsFolderClosed(error)) return Outcome::FolderClosed;
+  if (IsFolderClosed(error)) return StepResult::FolderClosed;
   TellErrno(staging, "cannot create the new copy", error);
-  return Outcome::Failed;
+  return StepResult::Failed;
 }
 
 // Names the complete copy: path itself for a new file, which fails rather
 // than replace one made meanwhile, else the staging name.
-Outcome NameCopy(const QByteArray& path, const Present* present, Copy& copy, int fd,
-                 const QByteArray& staging) {
-  const QByteArray name = present ? staging : path;
-  if (present && !ClearLeftover(staging)) return Outcome::CannotReplace;
+StepResult NameCopy(const QByteArray& path, const OpenFile* replaced, Copy& copy, int fd,
+                    const QByteArray& staging) {
+  const QByteArray name = replaced ? staging : path;
+  if (replaced && ClearLeftover(staging) != Clearing::Cleared) return StepResult::CannotReplace;
   if (!GiveName(fd, name)) {
-    if (!present && errno == EEXIST) return Outcome::Raced;
+    if (!replaced && errno == EEXIST) return StepResult::Raced;
     TellErrno(name, "cannot name the new copy", errno);
-    return Outcome::Failed;
+    return StepResult::Failed;
   }
   copy.name = name;
   Step("named");
-  return Outcome::Written;
+  return StepResult::GoOn;
 }
 
 }  // namespace
 
-bool SetOwner(int fd, const QByteArray& path, const struct stat* present) {
-  if (const auto owner = OwnerFor(path, present))
-    return ::fchown(fd, owner->first, owner->second) == 0;
-  if (present && ::geteuid() != 0 && ::fchown(fd, static_cast<uid_t>(-1), present->st_gid) != 0 &&
-      errno != EPERM)
-    return false;
-  return true;
-}
-
-// Without a present file the copy is created with the usual mode for new
+// Without a file to replace the copy is created with the usual mode for new
 // files; with one it stays private until it has that file's mode.
-Outcome ReplaceWhole(const QByteArray& path, const Present* present, QByteArrayView bytes) {
+Replacement ReplaceWhole(const QByteArray& path, const OpenFile* replaced, QByteArrayView bytes,
+                         const std::function<void()>& copyWritten) {
   const QByteArray staging = NameBeside(path, "new");
-  auto created = CreateCopy(path, staging, present ? 0600 : 0666);
-  if (const auto* failed = std::get_if<Outcome>(&created)) return *failed;
+  auto created = CreateCopy(path, staging, replaced ? 0600 : 0666);
+  if (const auto* stopped = std::get_if<StepResult>(&created)) return EndedAt(*stopped);
   Copy& copy = std::get<Copy>(created);
-  const auto discard = [&](Outcome outcome) {
+  const auto discard = [&](Replacement replacement) {
     if (!copy.name.isEmpty() && copy.name != path) ::unlink(copy.name.constData());
-    return outcome;
+    return replacement;
   };
   const int fd = copy.file.Get();
   if (!WriteAll(fd, bytes, 0)) {
     TellErrno(path, "cannot write the new copy", errno);
-    return discard(Outcome::Failed);
+    return discard(Replacement::Failed);
   }
   Step("written");
-  if (const Outcome permissions = CopyPermissions(fd, path, present);
-      permissions != Outcome::Written)
-    return discard(permissions);
+  copyWritten();
+  if (const StepResult permissions = CopyPermissions(fd, path, replaced);
+      permissions != StepResult::GoOn)
+    return discard(EndedAt(permissions));
   // Names the copy after the close below, which must be checked.
   const Descriptor keeper(::dup(fd));
   if (::fsync(fd) != 0 || !copy.file.Close()) {
     TellErrno(path, "cannot write the new copy to disk", errno);
-    return discard(Outcome::Failed);
+    return discard(Replacement::Failed);
   }
   Step("synced");
   if (copy.name.isEmpty()) {
-    if (const Outcome named = NameCopy(path, present, copy, keeper.Get(), staging);
-        named != Outcome::Written)
-      return named;
+    if (const StepResult named = NameCopy(path, replaced, copy, keeper.Get(), staging);
+        named != StepResult::GoOn)
+      return EndedAt(named);
   }
   if (copy.name != path) {
     if (::rename(copy.name.constData(), path.constData()) != 0) {
       TellErrno(path, "cannot put the new copy in place", errno);
-      return discard(Outcome::Failed);
+      return discard(Replacement::Failed);
     }
     Step("renamed");
   }
   SyncFolder(FolderOf(path));
-  return Outcome::Written;
+  return Replacement::Written;
 }
 
 }  // namespace tallymint::files

@@ -6,16 +6,18 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <functional>
 
 namespace tallymint::files {
 
-// The file that a copy is to replace: open, and its status.
-struct Present {
+// The file that a copy is to replace: open, and its status as found.
+struct OpenFile {
   int fd;
   struct stat status;
 };
 
-enum class Outcome {
+// What a whole replacement came to.
+enum class Replacement {
   Written,
   Failed,
   FolderClosed,   // the folder takes no new file
@@ -23,13 +25,11 @@ enum class Outcome {
   Raced,          // a file appeared at the path meanwhile: look again
 };
 
-// Writes a complete copy beside path and renames it over the present file,
-// or gives it path as its name where there is none (present is nullptr).
-Outcome ReplaceWhole(const QByteArray& path, const Present* present, QByteArrayView bytes);
-
-// Gives fd its owner: for root, the owner of a file that is not root's own,
-// else the owner of the folder; anyone else keeps the present file's group
-// where it is one of theirs.
-bool SetOwner(int fd, const QByteArray& path, const struct stat* present);
+// Writes a complete copy beside path and renames it over the file found
+// there, or gives it path as its name where there is none (replaced is
+// nullptr). copyWritten runs once the copy holds every byte, so that the
+// room it took is known.
+Replacement ReplaceWhole(const QByteArray& path, const OpenFile* replaced, QByteArrayView bytes,
+                         const std::function<void()>& copyWritten);
 
 }  // namespace tallymint::files

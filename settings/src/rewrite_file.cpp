@@ -1,6 +1,6 @@
-// A rewrite of the settings file: opening and locking the present one,
-// reading it, and choosing between replacing it whole and writing it in
-// place.
+// A rewrite of the settings file: opening and locking the file found at the
+// path, reading it, settling what a killed save left, and choosing between
+// replacing it whole and writing it in place.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,7 +11,9 @@
 
 #include "file_access.h"
 #include "file_basics.h"
+#include "journal.h"
 #include "replace_whole.h"
+#include "save_lock.h"
 #include "write_in_place.h"
 
 namespace tallymint::files {
@@ -38,76 +40,111 @@ bool MustWriteInPlace(const QByteArray& path, const struct stat& status) {
 // created the file meanwhile: the path must be looked at again.
 struct OpenAgain {};
 
-// The present file, opened, locked where the lock comes by the deadline,
-// and still the one at path; OpenAgain when another save replaced or
-// removed it meanwhile, a Rewrite when it cannot be written.
-std::variant<Descriptor, Rewrite, OpenAgain> OpenPresent(const QByteArray& path,
-                                                         Deadline deadline) {
+// The file found at path, open, under the program's own lock and the
+// file's lock, where each came.
+struct FoundFile {
+  Descriptor file;
+  struct stat status;
+  SaveLock saveLock;
+};
+
+// The file found at path: open, under the program's own lock, locked where
+// the file's lock comes by the deadline, and still the one at path.
+// OpenAgain when another save replaced or removed it meanwhile, a Rewrite
+// when it cannot be written.
+std::variant<FoundFile, Rewrite, OpenAgain> OpenFound(const QByteArray& path, Deadline deadline) {
   Descriptor file = OpenNoFollow(path, O_RDWR);
   if (!file.IsOpen()) {
     if (errno == ENOENT) return OpenAgain{};
     TellErrno(path, "cannot open", errno);
     return Done(false);
   }
-  const bool locked = LockBy(file.Get(), LOCK_EX, deadline);
-  const auto present = StatusOf(file.Get());
-  const auto atPath = LinkStatusOf(path);
-  if (!present || !atPath || !IsSame(*present, *atPath)) return OpenAgain{};
-  if (!IsWritableRegular(*present)) {
+  const auto opened = StatusOf(file.Get());
+  if (!opened) return OpenAgain{};
+  if (!IsWritableRegular(*opened)) {
     Tell(path, "not a regular file with a write permission");
     return Done(false);
   }
+  // The program's own lock first: while a save waits for it, it holds no
+  // lock that the save it waits for needs.
+  std::optional<SaveLock> saveLock = SaveLock::Take(path, *opened);
+  if (!saveLock) return Done(false);
+  const bool locked = LockBy(file.Get(), LOCK_EX, deadline);
+  const auto status = StatusOf(file.Get());
+  const auto atPath = LinkStatusOf(path);
+  if (!status || !atPath || !IsSame(*status, *atPath)) return OpenAgain{};
   if (!locked) Tell(path, "another process has held its lock too long; saved without the lock");
-  return file;
+  return FoundFile{std::move(file), *status, std::move(*saveLock)};
 }
 
-// Writes bytes over the present file, whose content is `content`.
-Rewrite WritePresent(const QByteArray& path, const Present& present, const QByteArray& content,
-                     QByteArrayView bytes) {
-  Outcome outcome = Outcome::CannotReplace;
-  if (!MustWriteInPlace(path, present.status)) outcome = ReplaceWhole(path, &present, bytes);
-  if (outcome == Outcome::Written) return Done(true);
-  if (outcome == Outcome::Failed) return Done(false);
-  return Done(SetOwner(present.fd, path, &present.status) &&
-              WriteInPlace(present.fd, path, present.status, content, bytes));
+// Writes next over the found file, whose content is `found`.
+Rewrite WriteFound(const QByteArray& path, const FoundFile& file, QByteArrayView found,
+                   const NewContent& next) {
+  const auto nameHolder = [&] { file.saveLock.NameHolder(); };
+  const int fd = file.file.Get();
+  if (!MustWriteInPlace(path, file.status)) {
+    const OpenFile replaced{fd, file.status};
+    switch (ReplaceWhole(path, &replaced, next.bytes, nameHolder)) {
+      case Replacement::Written: return Done(true);
+      case Replacement::Failed: return Done(false);
+      case Replacement::FolderClosed:
+      case Replacement::CannotReplace:
+      case Replacement::Raced: break;
+    }
+  }
+  return Done(SetOwner(fd, path, &file.status) && WriteInPlace(fd, path, found, next, nameHolder));
 }
 
-// One attempt on the present file.
-std::variant<Rewrite, OpenAgain> RewritePresent(const QByteArray& path, qint64 largest,
-                                                Deadline deadline, const Update& update) {
-  auto opened = OpenPresent(path, deadline);
-  if (auto* again = std::get_if<OpenAgain>(&opened)) return *again;
-  if (auto* failed = std::get_if<Rewrite>(&opened)) return *failed;
-  const Descriptor& file = std::get<Descriptor>(opened);
-  auto status = StatusOf(file.Get());
-  if (status && !FinishJournal(file.Get(), path, *status, largest)) return Done(false);
-  status = StatusOf(file.Get());
+// The content of the found file, once a journal that a killed save left
+// beside it is settled; a Rewrite when it cannot be read.
+std::variant<QByteArray, Rewrite> ReadFound(const QByteArray& path, FoundFile& file,
+                                            qint64 largest) {
+  // The journal is looked for first, so that a file half written by a save
+  // that ends meanwhile is never taken for the whole content.
+  const auto journal = Journal::Find(path, file.status, largest);
   QByteArray content;
-  const ReadResult read =
-      status ? ReadAll(file.Get(), status->st_size, largest, content) : ReadResult::Failed;
+  const ReadResult read = ReadAll(file.file.Get(), file.status.st_size, largest, content);
   if (read == ReadResult::TooLarge)
-    return TooLarge(std::max<qint64>(status->st_size, largest + 1), false);
+    return TooLarge(std::max<qint64>(file.status.st_size, largest + 1), false);
   if (read == ReadResult::Failed) {
     TellErrno(path, "cannot read", errno);
     return Done(false);
   }
-  const std::optional<QByteArray> bytes = update(content);
-  if (!bytes) return Done(false);
-  if (bytes->size() > largest) return TooLarge(bytes->size(), true);
-  return WritePresent(path, Present{file.Get(), *status}, content, *bytes);
+  if (!journal) return content;
+  auto settled = SettleJournal(file.file.Get(), path, *journal, file.status, std::move(content));
+  const auto status = StatusOf(file.file.Get());
+  if (!settled || !status) return Done(false);
+  file.status = *status;
+  return std::move(*settled);
+}
+
+// One attempt on the file found at path.
+std::variant<Rewrite, OpenAgain> RewriteFound(const QByteArray& path, qint64 largest,
+                                              Deadline deadline, const Update& update) {
+  auto opened = OpenFound(path, deadline);
+  if (auto* again = std::get_if<OpenAgain>(&opened)) return *again;
+  if (auto* failed = std::get_if<Rewrite>(&opened)) return *failed;
+  FoundFile& file = std::get<FoundFile>(opened);
+  auto read = ReadFound(path, file, largest);
+  if (auto* failed = std::get_if<Rewrite>(&read)) return *failed;
+  const QByteArray& found = std::get<QByteArray>(read);
+  const std::optional<NewContent> next = update(found);
+  if (!next) return Done(false);
+  if (next->bytes.size() > largest) return TooLarge(next->bytes.size(), true);
+  return WriteFound(path, file, found, *next);
 }
 
 // The first file at path; OpenAgain where another save made one meanwhile.
 std::variant<Rewrite, OpenAgain> Create(const QByteArray& path, qint64 largest,
                                         const Update& update) {
-  const std::optional<QByteArray> bytes = update(std::nullopt);
-  if (!bytes) return Done(false);
-  if (bytes->size() > largest) return TooLarge(bytes->size(), true);
-  const Outcome created = ReplaceWhole(path, nullptr, *bytes);
-  if (created == Outcome::Raced) return OpenAgain{};
-  if (created == Outcome::FolderClosed) Tell(path, "the folder takes no new file");
-  if (created == Outcome::CannotReplace) Tell(path, "another file has the new copy's name");
-  return Done(created == Outcome::Written);
+  const std::optional<NewContent> next = update(std::nullopt);
+  if (!next) return Done(false);
+  if (next->bytes.size() > largest) return TooLarge(next->bytes.size(), true);
+  const Replacement created = ReplaceWhole(path, nullptr, next->bytes, [] {});
+  if (created == Replacement::Raced) return OpenAgain{};
+  if (created == Replacement::FolderClosed) Tell(path, "the folder takes no new file");
+  if (created == Replacement::CannotReplace) Tell(path, "another file has the new copy's name");
+  return Done(created == Replacement::Written);
 }
 
 }  // namespace
@@ -125,7 +162,7 @@ Rewrite RewriteRegularFile(const QByteArray& path, qint64 largest, Deadline dead
     } else if (atPath->st_size > largest) {
       return TooLarge(atPath->st_size, false);
     } else {
-      attempted = RewritePresent(path, largest, deadline, update);
+      attempted = RewriteFound(path, largest, deadline, update);
     }
     if (const auto* rewritten = std::get_if<Rewrite>(&attempted)) return *rewritten;
   }

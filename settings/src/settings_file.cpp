@@ -122,6 +122,89 @@ std::optional<QByteArray> AsUtf8(const QByteArray& bytes) {
 // The deadline for the lock's waits of one load or save.
 files::Deadline LockDeadline() { return std::chrono::steady_clock::now() + files::kLockPatience; }
 
+// A line end in the encoding of `like`, the file as it was: what a save
+// in place pads the new content with.
+QByteArray LineEndIn(const QByteArray& like) {
+  const auto encoding = Utf16EncodingOf(like);
+  if (!encoding) return "\n";
+  QStringEncoder encoder(*encoding);
+  return encoder.encode(u"\n");
+}
+
+// Where a save writes: the path that a failure's message names, and the
+// file it leads to; no file where it leads to none that may be written,
+// the cause told on standard error.
+struct SaveTarget {
+  QByteArray named;
+  std::optional<QByteArray> path;
+};
+
+SaveTarget TargetOf(const QByteArray& named, const files::Resolved& resolved) {
+  if (resolved.kind != files::Resolved::Kind::Refused) return {named, resolved.path};
+  files::Tell(resolved.path, resolved.cause.constData());
+  return {named, std::nullopt};
+}
+
+// The per-user copy of an installed copy, under tallymint/ in the
+// configuration folder (made where missing), or else the settings file
+// itself; resolved, a link followed only where ResolveTrusted allows.
+SaveTarget ChooseSaveTarget(const QByteArray& settingsPath, bool installed) {
+  if (!IsAbsolute(settingsPath)) {
+    files::Tell(settingsPath, "not an absolute path");
+    return {settingsPath, std::nullopt};
+  }
+  if (!installed) return TargetOf(settingsPath, ResolveOwn(settingsPath));
+  const QByteArray config = ConfigHome();
+  const QByteArray below = QByteArray(kPerUserFolder) + settingsPath;
+  // Without a configuration folder the message still says where the file
+  // belongs, and that HOME decides it.
+  const QByteArray named =
+      files::Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config, below);
+  if (config.isEmpty()) {
+    files::Tell(named, "neither XDG_CONFIG_HOME nor HOME is an absolute path");
+    return {named, std::nullopt};
+  }
+  if (!files::MakeFolders(config)) {
+    files::TellErrno(config, "cannot make the folder", errno);
+    return {named, std::nullopt};
+  }
+  return TargetOf(named, files::ResolveTrusted(config, below, true));
+}
+
+// Writes every field's text and the purchases into the file at path. A
+// user's first file holds the keys alone, of both sections: the
+// administrator's file, where the texts were loaded from, may be large and
+// stays theirs.
+files::Rewrite WriteSettings(const QByteArray& path, const std::function<QString(Field)>& fieldText,
+                             const PurchasesSection& purchases, files::Deadline deadline) {
+  const auto update =
+      [&](const std::optional<QByteArray>& found) -> std::optional<files::NewContent> {
+    const QByteArray stored = found.value_or(QByteArray());
+    const std::optional<QByteArray> text = AsUtf8(stored);
+    if (!text) {
+      files::Tell(path, "UTF-16 that does not convert back exactly; left as it was");
+      return std::nullopt;
+    }
+    ini::Document document(*text, kSection, AllKeys());
+    for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
+    return files::NewContent{InEncodingOf(stored, WithPurchases(document.Bytes(), purchases)),
+                             LineEndIn(stored)};
+  };
+  return files::RewriteRegularFile(path, kLargestSettingsFile, deadline, update);
+}
+
+// Raises the failure that a rewrite came to, naming the file as the user
+// knows it; nothing when it was written.
+void RaiseUnlessWritten(const QByteArray& named, const files::Rewrite& rewrite) {
+  switch (rewrite.result) {
+    case files::Rewrite::Result::Written: return;
+    case files::Rewrite::Result::TooLarge:
+      throw ESettingsTooLarge(named, rewrite.size, rewrite.grown);
+    case files::Rewrite::Result::Failed: break;
+  }
+  throw ESettingsWriteError(named);
+}
+
 }  // namespace
 
 ESettingsWriteError::ESettingsWriteError(const QByteArray& path)
@@ -240,56 +323,12 @@ void SettingsFile::Save(const std::function<QString(Field)>& fieldText) const {
 
 void SettingsFile::Save(const std::function<QString(Field)>& fieldText,
                         const PurchasesSection& purchases) const {
-  if (!IsAbsolute(path_)) {
-    files::Tell(path_, "not an absolute path");
-    throw ESettingsWriteError(path_);
-  }
   const files::Deadline deadline = LockDeadline();
-  QByteArray target = path_;
-  files::Resolved resolved;
-  if (IsInstalledCopy()) {
-    const QByteArray config = ConfigHome();
-    // Without a configuration folder the message still says where the
-    // file belongs, and that HOME decides it.
-    target = files::Joined(config.isEmpty() ? QByteArray("$HOME/.config") : config,
-                           QByteArray(kPerUserFolder) + path_);
-    if (config.isEmpty())
-      files::Tell(target, "neither XDG_CONFIG_HOME nor HOME is an absolute path");
-    if (config.isEmpty() || !files::MakeFolders(config)) {
-      if (!config.isEmpty()) files::TellErrno(config, "cannot make the folder", errno);
-      throw ESettingsWriteError(target);
-    }
-    resolved = files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, true);
-  } else {
-    resolved = ResolveOwn(path_);
-  }
-  if (resolved.kind == files::Resolved::Kind::Refused) {
-    files::Tell(resolved.path, resolved.cause.constData());
-    throw ESettingsWriteError(target);
-  }
-
-  // A user's first file holds the keys alone, of both sections: the administrator's file,
-  // where the texts were loaded from, may be large and stays theirs.
-  const auto update = [&](const std::optional<QByteArray>& present) -> std::optional<QByteArray> {
-    const QByteArray stored = present.value_or(QByteArray());
-    const std::optional<QByteArray> text = AsUtf8(stored);
-    if (!text) {
-      files::Tell(resolved.path, "UTF-16 that does not convert back exactly; left as it was");
-      return std::nullopt;
-    }
-    ini::Document document(*text, kSection, AllKeys());
-    for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
-    return InEncodingOf(stored, WithPurchases(document.Bytes(), purchases));
-  };
-  const files::Rewrite rewrite =
-      files::RewriteRegularFile(resolved.path, kLargestSettingsFile, deadline, update);
-  switch (rewrite.result) {
-    case files::Rewrite::Result::Written: return;
-    case files::Rewrite::Result::TooLarge:
-      throw ESettingsTooLarge(target, rewrite.size, rewrite.grown);
-    case files::Rewrite::Result::Failed: break;
-  }
-  throw ESettingsWriteError(target);
+  const SaveTarget target = ChooseSaveTarget(path_, IsInstalledCopy());
+  const files::Rewrite rewrite = target.path
+                                     ? WriteSettings(*target.path, fieldText, purchases, deadline)
+                                     : files::Rewrite{files::Rewrite::Result::Failed};
+  RaiseUnlessWritten(target.named, rewrite);
 }
 
 }  // namespace tallymint

@@ -837,7 +837,10 @@ TEST_F(PurchasesTest, EscClosesTheDialogAndTheButtonOpensIt) {
   EXPECT_EQ(form.ButtonPurchases->focusPolicy(), Qt::NoFocus);
   Click(form.ButtonPurchases);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
-  EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("ซื้อหลายครั้ง"));
+  // The record of the holding, for several purchases and more.
+  EXPECT_TRUE(Dialog().windowTitle().startsWith(QStringLiteral("บันทึกการถือหุ้น")));
+  EXPECT_TRUE(Dialog().windowTitle().contains(QStringLiteral("ซื้อหลายครั้ง")));
+  EXPECT_EQ(Dialog().accessibleName(), Dialog().windowTitle());
   EXPECT_EQ(Dialog().parentWidget(), nullptr) << "a window of its own";
   EXPECT_NE(Dialog().minimumSize(), Dialog().maximumSize()) << "resizable";
   QWidget* focus = QApplication::focusWidget();

@@ -101,7 +101,10 @@ Fraction Shares(Extended quantity) { return Decimal(FormatPrice(quantity)); }
 // also a sale beyond the holding.
 template <class Work>
 void ExpectRaised(Work&& work, std::string_view kind, const std::string& message) {
-  if (kind != "ESaleBeyondHolding") return ExpectFailure(work, kind, message);
+  if (kind != "ESaleBeyondHolding") {
+    ExpectFailure(work, kind, message);
+    return;
+  }
   try {
     work();
     ADD_FAILURE() << "no failure, expected " << kind << ": " << message;

@@ -15,6 +15,13 @@
 //                                        after its Nth step that changes a
 //                                        file, each step's name printed on
 //                                        standard output as it is reached
+//   settings_probe save-killed-at STEP PATH TEXT
+//                                        the same, killed after the first
+//                                        step named STEP
+//   settings_probe save-paused-at STEP PATH TEXT
+//                                        the same save, paused after the
+//                                        first step named STEP until a line
+//                                        comes on standard input
 //   settings_probe exe [--delete-self]   prints RunningExecutablePath(), after
 //                                        removing its own file when asked
 // PREFIX... stands in for the install prefixes /usr/ and /opt/.
@@ -96,6 +103,34 @@ int SaveKilledAfter(const std::vector<QByteArray>& arguments) {
   return Save(SettingsFile(arguments[2]), QString::fromUtf8(arguments[3]));
 }
 
+// The step that save-killed-at and save-paused-at stop at, once.
+QByteArray stopStep;
+
+void KillAtTheStep(const char* step) {
+  std::printf("%s\n", step);
+  std::fflush(stdout);
+  if (stopStep == step) std::raise(SIGKILL);
+}
+
+void PauseAtTheStep(const char* step) {
+  std::printf("%s\n", step);
+  if (stopStep == step) {
+    stopStep.clear();
+    std::printf("paused\n");
+    std::fflush(stdout);
+    char line[16];
+    // Any line, or the end of the input, lets the save go on.
+    if (std::fgets(line, sizeof line, stdin) == nullptr) std::clearerr(stdin);
+  }
+  std::fflush(stdout);
+}
+
+int SaveStoppedAt(const std::vector<QByteArray>& arguments, tallymint::files::StepObserver stop) {
+  stopStep = arguments[1];
+  tallymint::files::ObserveSteps(stop);
+  return Save(SettingsFile(arguments[2]), QString::fromUtf8(arguments[3]));
+}
+
 void PrintLoaded(const SettingsFile& file) {
   tallymint::PurchasesSection purchases;
   file.Load([](Field, const QString& text) { Print(text.toUtf8() + '\n'); }, purchases);
@@ -132,6 +167,10 @@ int main(int argc, char** argv) {
   if (command == "save" && arguments.size() >= 3)
     return Save(FileOf(arguments, 3), QString::fromUtf8(arguments[2]));
   if (command == "save-killed-after" && arguments.size() == 4) return SaveKilledAfter(arguments);
+  if (command == "save-killed-at" && arguments.size() == 4)
+    return SaveStoppedAt(arguments, &KillAtTheStep);
+  if (command == "save-paused-at" && arguments.size() == 4)
+    return SaveStoppedAt(arguments, &PauseAtTheStep);
   if (command == "load" && arguments.size() >= 2) return Load(FileOf(arguments, 2));
   if (command == "load-in-little-memory" && arguments.size() == 2)
     return LoadInLittleMemory(FileOf(arguments, 2));

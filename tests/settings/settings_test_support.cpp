@@ -198,14 +198,25 @@ std::optional<QByteArray> ProbeTest::Attribute(const QString& path, const char* 
   return value;
 }
 
-std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments,
-                                                const QString& configHome,
-                                                const QString& program) const {
+std::unique_ptr<QProcess> ProbeTest::NewProbeProcess(const QString& configHome) const {
   auto process = std::make_unique<QProcess>();
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? configHome_ : configHome);
   process->setProcessEnvironment(environment);
   process->setWorkingDirectory(dir_.path());
+  return process;
+}
+
+std::unique_ptr<QProcess> ProbeTest::StartProbeAsTester(const QStringList& arguments) const {
+  auto process = NewProbeProcess({});
+  process->start(probe_, arguments);
+  return process;
+}
+
+std::unique_ptr<QProcess> ProbeTest::StartProbe(const QStringList& arguments,
+                                                const QString& configHome,
+                                                const QString& program) const {
+  auto process = NewProbeProcess(configHome);
   const QString probe = program.isEmpty() ? probe_ : program;
   if (asRoot_) {
     const QString groups =
@@ -226,7 +237,11 @@ std::optional<ProbeTest::Outcome> ProbeTest::RunProbe(const QStringList& argumen
 }
 
 std::optional<ProbeTest::Outcome> ProbeTest::Finish(QProcess& process) {
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+  // A test may have waited for it to end already.
+  const bool ended = process.state() == QProcess::NotRunning
+                         ? process.error() != QProcess::FailedToStart
+                         : process.waitForFinished(30000);
+  if (!ended || process.exitStatus() != QProcess::NormalExit) {
     process.kill();
     process.waitForFinished();
     return std::nullopt;

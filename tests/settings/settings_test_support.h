@@ -113,11 +113,16 @@ class ProbeTest : public SettingsFileTest {
 
   std::unique_ptr<QProcess> StartProbe(const QStringList& arguments, const QString& configHome,
                                        const QString& program = {}) const;
+  // The probe as the test's own user: root where the tests run as root.
+  std::unique_ptr<QProcess> StartProbeAsTester(const QStringList& arguments) const;
   std::optional<Outcome> RunProbe(const QStringList& arguments, const QString& configHome = {},
                                   const QString& program = {}) const;
   static std::optional<Outcome> Finish(QProcess& process);
   // The loaded texts that `load` printed.
   static FieldTexts TextsOf(const Outcome& outcome);
+
+  // The probe's process, not started yet, with its configuration folder.
+  std::unique_ptr<QProcess> NewProbeProcess(const QString& configHome) const;
 
   bool asRoot_ = false;
   // A group that the probe's user is a member of besides its own, as a

@@ -209,6 +209,98 @@ TEST_F(UnprivilegedSaveTest, ALockHeldForeverDoesNotStopASave) {
   }
 }
 
+// Two copies closing together on a file with a second name, one of them
+// slow (a slow disk): the other waited the second that the file's lock is
+// waited for, took it for a stuck lock, and wrote its pages among the
+// first's; one of the user's lines was destroyed and both said they had
+// saved. A save waits for the program's own lock while its holder runs,
+// however long, and then starts from what the holder wrote.
+TEST_F(UnprivilegedSaveTest, TwoSavesInPlaceTakeTurnsHoweverLongOneTakes) {
+  QByteArray old = "[Data]\nEditBuyUnit=1\n[Mine]\n";
+  for (int line = 0; old.size() < (qsizetype{4} << 20); ++line)
+    old += "line " + QByteArray::number(line) + " of the user's own\n";
+  const QString expectedPath = dir_.filePath("expected.ini");
+  WriteBytes(expectedPath, old);
+  Save(expectedPath, Filled("22222222"));
+  const QByteArray expected = ReadBytes(expectedPath);
+  const QString path = FileInFolder("linked", false, old);
+  const QByteArray native = QFile::encodeName(path);
+  ASSERT_EQ(::link(native.constData(), (native + ".link").constData()), 0);
+
+  // The first pauses after its first page, as a slow disk would hold it.
+  const auto first = StartProbe({"save-paused-at", "page", path, "11"}, {});
+  ASSERT_TRUE(WaitUntil([&] {
+    first->waitForReadyRead(100);
+    return first->peek(1 << 20).contains("paused\n");
+  })) << "the first save never reached its first page";
+  const auto second = StartProbe({"save", path, "22222222"}, {});
+  // Twice the second that the file's lock is waited for.
+  second->waitForFinished(2000);
+  first->write("go on\n");
+  first->closeWriteChannel();
+
+  const auto firstOutcome = Finish(*first);
+  const auto secondOutcome = Finish(*second);
+  ASSERT_TRUE(firstOutcome && secondOutcome);
+  EXPECT_EQ(firstOutcome->exitCode, 0) << firstOutcome->errors.toStdString();
+  EXPECT_EQ(secondOutcome->exitCode, 0) << secondOutcome->errors.toStdString();
+  EXPECT_EQ(secondOutcome->errors, "");
+  EXPECT_TRUE(ReadBytes(path) == expected) << "the file is torn";
+  EXPECT_EQ(Entries(QFileInfo(path).path()), (QStringList{"tallymint.ini", "tallymint.ini.link"}));
+}
+
+// A save killed while it holds the program's own lock leaves it; the next
+// save finds its holder gone and takes it over at once.
+TEST_F(UnprivilegedSaveTest, ALockThatAKilledSaveLeftIsTakenOver) {
+  const QString path = FileInFolder("killed", false, "[Data]\nEditBuyUnit=1\n");
+  const QString folder = QFileInfo(path).path();
+  const auto killed = StartProbe({"save-killed-at", "locked", path, "11"}, {});
+  ASSERT_TRUE(killed->waitForFinished(30000));
+  ASSERT_EQ(killed->exitStatus(), QProcess::CrashExit) << killed->readAllStandardOutput().data();
+  ASSERT_TRUE(Entries(folder).contains(".tallymint.ini.tallymint-lock"));
+
+  const auto save = RunProbe({"save", path, "4242"});
+  ASSERT_TRUE(save.has_value());
+  EXPECT_EQ(save->exitCode, 0) << save->errors.toStdString();
+  EXPECT_EQ(Load(path), Filled("4242"));
+  EXPECT_EQ(Entries(folder), QStringList{"tallymint.ini"});
+}
+
+// In a folder that everyone may write, sticky as /tmp is, another user's
+// file may stand at the name of the journal or of the program's own lock.
+// It is neither followed nor removed and the save fails; its message once
+// gave a cause left over from an earlier call, "Resource temporarily
+// unavailable", instead of the true one.
+TEST_F(UnprivilegedSaveTest, AnotherUsersFileAtTheJournalsOrTheLocksNameFailsTheSaveSayingSo) {
+  if (!asRoot_) GTEST_SKIP() << "needs root to put another user's file in the way";
+  QByteArray old = "[Data]\nEditBuyUnit=1\n";
+  while (old.size() < 3 * 4096) old += "; kept\n";
+  const QByteArray planted = "another user's\n";
+  int number = 0;
+  for (const char* name : {".tallymint.ini.tallymint-journal", ".tallymint.ini.tallymint-lock"}) {
+    SCOPED_TRACE(name);
+    const QString folder = NewFolder(QStringLiteral("sticky%1").arg(++number));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString path = folder + "/tallymint.ini";
+    WriteBytes(path, old);
+    OpenToEveryone(path);
+    GiveToProbeUser(path);
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::link(native.constData(), (native + ".link").constData()), 0);
+    const QString inTheWay = folder + '/' + name;
+    WriteBytes(inTheWay, planted);
+
+    const auto save = RunProbe({"save", path, "4242"});
+    ASSERT_TRUE(save.has_value());
+    EXPECT_EQ(save->exitCode, 2);
+    EXPECT_EQ(save->output, "Unable to write to " + path);
+    EXPECT_EQ(save->errors, "tallymint: " + QFile::encodeName(inTheWay) +
+                                ": another user's file is in the way\n");
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(ReadBytes(inTheWay), planted);
+  }
+}
+
 // Puts a fresh copy of a file in place over and over, each held locked
 // until the next replaces it, as a hostile or broken program might.
 class Replacer {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,6 +105,12 @@ class FieldAccess {
   // total, and EditBuyUnit and EditBuyPrice only show its quantity and
   // average.
   virtual std::span<const HoldingRow> HoldingRows() const { return {}; }
+  // The cost of the shares that HoldingRows() leaves held, where whoever
+  // hands the rows keeps it worked out for exactly these rows and the fields
+  // as they are now, so that a keystroke elsewhere costs no pass over a long
+  // list. Raises what working it out raises. nullopt: the engine works it
+  // out from the rows.
+  virtual std::optional<double> HoldingCost() const { return std::nullopt; }
   // The whole current text of a field (UTF-8).
   virtual std::string ReadField(Field field) const = 0;
   // Replaces the whole text; a later read returns exactly this text.

@@ -145,7 +145,9 @@ class SettingsFile {
   // and its group; where a new file cannot stand for the old one (the folder
   // forbids new files, the file has other names, or it is another user's)
   // it is written in place. Either way a failed or killed save leaves the
-  // whole previous texts or the whole new ones (files::RewriteRegularFile).
+  // whole previous texts or the whole new ones, as the next load reads them
+  // (files::RewriteRegularFile); copies of the program that save the same
+  // file take turns.
   // Every failure's cause goes to standard error as "tallymint: <path>:
   // <cause>".
   // Raises ESettingsWriteError when the file cannot be written completely,
