@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
-#include <optional>
 
 #include "tallymint/failure.h"
 #include "tallymint/number.h"
@@ -279,10 +279,21 @@ void FeesWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void FeesWindow::Present(const QWidget& beside) {
+// As the purchases window is placed: where it covers the least of the main
+// window, which moves aside where the screen is wide enough for both; the
+// main window's frame tells how much the window manager adds to this one.
+void FeesWindow::Present(QWidget& beside) {
   if (!placed_) {
     placed_ = true;
-    PlaceBesideOnFirstShow(*this, beside);
+    if (const QScreen* screen = beside.screen()) {
+      const QRect room = screen->availableGeometry();
+      const QSize frame = beside.frameGeometry().size() - beside.geometry().size();
+      resize(sizeHint().boundedTo(room.size() - frame.expandedTo(QSize(0, 0))));
+      const QSize framed = size() + frame;
+      MakeRoomBeside(beside, room, framed.width());
+      move(PlaceBeside(beside.frameGeometry(), room, framed));
+      KeepFrameOnScreen(*this);
+    }
   }
   show();
   raise();

@@ -49,9 +49,9 @@ class FeesWindow final : public QDialog {
   // on show, as nothing else reads them.
   void Refresh();
 
-  // Shown, raised and activated; the first time beside the window, where
-  // the screen has room, so that both show.
-  void Present(const QWidget& beside);
+  // Shown, raised and activated; the first time beside the window, which
+  // may move aside for it, so that both show where the screen has room.
+  void Present(QWidget& beside);
 
  protected:
   void showEvent(QShowEvent* event) override;

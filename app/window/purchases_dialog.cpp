@@ -681,6 +681,7 @@ void PurchasesDialog::Present(QWidget& beside) {
       const QSize framed = size() + frame;
       MakeRoomBeside(beside, room, framed.width());
       move(PlaceBeside(beside.frameGeometry(), room, framed));
+      KeepFrameOnScreen(*this);
     }
   }
   show();

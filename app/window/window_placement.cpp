@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace tallymint {
 namespace {
@@ -29,17 +30,20 @@ QSize PlaceCentred(QWidget& window) {
   return outerSize;
 }
 
+// What to do once the true frame is known: place the window by it.
+using PlaceByFrame = std::function<void(const QMargins& frame)>;
+
 // An X11 window manager makes the frame known only after the window is
-// mapped. The first event that finds the frame known fits the window to the
-// room that the true frame leaves, then redoes the placement with the true
-// size, if it differs from the one the window was centred with. The frame's margins come from the
-// native window, as the widget's own frame geometry may lag behind them; margins caught half-way
-// (negative, as while the window manager adopts the window) are no frame to centre by. The user's
-// first press ends the watch, as from then on the window stays where the user puts it.
+// mapped. The first event that finds the frame known places the window
+// again by the true frame. The frame's margins come from the native window,
+// as the widget's own frame geometry may lag behind them; margins caught
+// half-way (negative, as while the window manager adopts the window) are no
+// frame to place by. The user's first press ends the watch, as from then on
+// the window stays where the user puts it.
 class FramePlacement final : public QObject {
  public:
-  FramePlacement(QWidget& window, QSize placedOuterSize, FitToRoom fit)
-      : QObject(&window), window_(window), placedOuterSize_(placedOuterSize), fit_(std::move(fit)) {
+  FramePlacement(QWidget& window, PlaceByFrame place)
+      : QObject(&window), window_(window), place_(std::move(place)) {
     window.installEventFilter(this);
   }
 
@@ -48,10 +52,9 @@ class FramePlacement final : public QObject {
     if (IsUserPress(event)) {
       Finish();
     } else if (const QMargins frame = window_.windowHandle()->frameMargins(); IsKnownFrame(frame)) {
-      // Done first: fitting resizes the window, which brings events here.
+      // Done first: placing may resize the window, which brings events here.
       Finish();
-      Fit(fit_, frame);
-      if (window_.size().grownBy(frame) != placedOuterSize_) PlaceCentred(window_);
+      place_(frame);
     }
     return false;
   }
@@ -71,8 +74,7 @@ class FramePlacement final : public QObject {
   }
 
   QWidget& window_;
-  QSize placedOuterSize_;
-  FitToRoom fit_;
+  PlaceByFrame place_;
 };
 
 }  // namespace
@@ -83,9 +85,72 @@ QPoint CentredPosition(const QRect& screen, const QSize& outerSize) {
   return screen.topLeft() + QPoint(left, top);
 }
 
+namespace {
+
+// The candidate places of a window of this size around the other one's
+// frame, within the screen's free area: right of it, left of it, below it,
+// above it; each pushed inside the area.
+std::vector<QRect> PlacesAround(const QRect& frame, const QRect& room, QSize size) {
+  const auto inside = [&](QPoint corner) {
+    corner.setX(std::clamp(corner.x(), room.left(),
+                           std::max(room.left(), room.right() + 1 - size.width())));
+    corner.setY(std::clamp(corner.y(), room.top(),
+                           std::max(room.top(), room.bottom() + 1 - size.height())));
+    return QRect(corner, size);
+  };
+  return {inside({frame.right() + 1, frame.top()}),
+          inside({frame.left() - size.width(), frame.top()}),
+          inside({frame.left(), frame.bottom() + 1}),
+          inside({frame.left(), frame.top() - size.height()})};
+}
+
+qint64 Area(const QRect& rect) { return rect.isEmpty() ? 0 : qint64{rect.width()} * rect.height(); }
+
+}  // namespace
+
+QPoint PlaceBeside(const QRect& frame, const QRect& room, QSize size) {
+  const std::vector<QRect> places = PlacesAround(frame, room, size);
+  return std::min_element(
+             places.begin(), places.end(),
+             [&](const QRect& a, const QRect& b) { return Area(a & frame) < Area(b & frame); })
+      ->topLeft();
+}
+
+void MakeRoomBeside(QWidget& other, const QRect& room, int width) {
+  const QRect frame = other.frameGeometry();
+  const bool roomRight = room.right() - frame.right() >= width;
+  const bool roomLeft = frame.left() - room.left() >= width;
+  if (roomRight || roomLeft || room.width() < frame.width() + width) return;
+  other.move(other.pos() + QPoint(room.right() + 1 - width - frame.right() - 1, 0));
+}
+
 void CentreOnFirstShow(QWidget& window, FitToRoom fit) {
   Fit(fit, window.windowHandle()->frameMargins());
-  new FramePlacement(window, PlaceCentred(window), std::move(fit));
+  const QSize placedOuterSize = PlaceCentred(window);
+  // Fitted to the room that the true frame leaves, then centred again with
+  // the true size, if it differs from the one the window was centred with.
+  new FramePlacement(window, [&window, placedOuterSize, fit](const QMargins& frame) {
+    Fit(fit, frame);
+    if (window.size().grownBy(frame) != placedOuterSize) PlaceCentred(window);
+  });
+}
+
+void KeepFrameOnScreen(QWidget& window) {
+  window.winId();  // the native window, which learns the frame
+  new FramePlacement(window, [&window](const QMargins& frame) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) return;
+    const QRect room = screen->availableGeometry();
+    window.resize(window.size().boundedTo(room.size().shrunkBy(frame)));
+    QWindow& native = *window.windowHandle();
+    const QSize outer = window.size().grownBy(frame);
+    const QPoint placed = native.framePosition();
+    const QPoint inside(std::clamp(placed.x(), room.left(),
+                                   std::max(room.left(), room.right() + 1 - outer.width())),
+                        std::clamp(placed.y(), room.top(),
+                                   std::max(room.top(), room.bottom() + 1 - outer.height())));
+    if (inside != placed) native.setFramePosition(inside);
+  });
 }
 
 }  // namespace tallymint

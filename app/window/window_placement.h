@@ -1,5 +1,7 @@
 // Where the main window first appears: centred on the primary screen, by its
-// outer size, frame and title bar included.
+// outer size, frame and title bar included; and where a window of its own
+// that belongs to it (the purchases window, the fees window) first appears:
+// beside it.
 #pragma once
 
 #include <QPoint>
@@ -25,5 +27,23 @@ using FitToRoom = std::function<void(QSize room)>;
 // after the window is mapped (as under an X11 window manager). Each time,
 // fit (when given) first sees the room.
 void CentreOnFirstShow(QWidget& window, FitToRoom fit = {});
+
+// Where a window of this outer size lies beside the other one's frame,
+// within the screen's free area (room): right of it, left of it, below it or
+// above it, the first place that covers none of it, else the one that covers
+// the least.
+QPoint PlaceBeside(const QRect& frame, const QRect& room, QSize size);
+
+// Where the screen is wide enough for both windows but neither side of the
+// other window has room for one this wide, the other window moves aside,
+// just far enough, so that neither covers the other.
+void MakeRoomBeside(QWidget& other, const QRect& room, int width);
+
+// For a window about to be shown for the first time, placed by an estimate
+// of its frame: once the true frame is known (as under an X11 window
+// manager, which makes it known only once the window is mapped), the
+// window is shrunk and moved as far as needed for the whole frame, title bar
+// included, to lie in the screen's free area.
+void KeepFrameOnScreen(QWidget& window);
 
 }  // namespace tallymint

@@ -7,7 +7,10 @@
 # to type. Then the fees of the worked example, F9: the fees window's
 # figures read by their names, and Esc closes it. Runs inside its own D-Bus
 # session:
+# Last, at twice the scale on the same 1280 x 800 screen, the fees window
+# lies whole on the screen, its title bar too.
 #   dbus-run-session -- first_minute_e2e.sh PROGRAM SCREENSHOT_DIR TEST_SHIM
+e2e_screen=1280x800x24
 source "$(dirname "$0")/lib.sh"
 shim="$3"
 here="$(dirname "$0")"
@@ -65,6 +68,8 @@ xdotool type --delay 20 "1,000"
 expect_box_of_f5 "1,000 as the quantity" grouped "'1,000' is not a valid floating point value." \
   "$buy_unit" "1,000" "$buy_unit" "พิมพ์ 1000"
 
+fees_id() { xdotool search --onlyvisible --all --pid "$app_pid" --name "^$fees_title" 2>/dev/null | head -n 1; }
+
 echo "== the fees window by F9"
 # The worked example over the selected text: 1,000 at 10.00, commission
 # 0.157 %, VAT 7 %, sold at 10.10; the minimum 50, the exchange's 0.007 %.
@@ -78,7 +83,6 @@ xdotool key Tab Tab Tab       # past the sell commission, VAT and profit
 type_field 50
 xdotool type --delay 20 0.007
 xdotool key F9
-fees_id() { xdotool search --onlyvisible --all --pid "$app_pid" --name "^$fees_title" 2>/dev/null | head -n 1; }
 wait_until 20 eval '[[ -n "$(fees_id)" ]]' && pass "F9 showed the fees window" || fail "F9 showed no fees window"
 sleep 0.5
 read_fields
@@ -96,4 +100,25 @@ xdotool key --clearmodifiers alt+F4
 expect_exit 0 "close with Alt+F4"
 expect_ini EditMinCom 50
 expect_ini EditMarketFee 0.007
+
+echo "== the fees window at twice the scale"
+start_app QT_SCALE_FACTOR=2
+xdotool key F9
+wait_until 20 eval '[[ -n "$(fees_id)" ]]' && pass "F9 showed the fees window" || fail "F9 showed no fees window"
+sleep 1
+fees=$(fees_id)
+read -r left top width height <<<"$(client_geometry "$fees")"
+read -r frame_left frame_right frame_top frame_bottom <<<"$(frame_extents "$fees")"
+read -r screen_width screen_height <<<"$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')"
+if ((left - frame_left >= 0 && top - frame_top >= 0 &&
+     left + width + frame_right <= screen_width && top + height + frame_bottom <= screen_height)); then
+  pass "the fees window and its title bar lie on the screen"
+else
+  fail "the fees window's frame: $((left - frame_left)),$((top - frame_top)) to $((left + width + frame_right)),$((top + height + frame_bottom)) on ${screen_width} x ${screen_height}"
+fi
+screenshot first-minute-fees-scale-2
+xdotool key Escape
+wait_until 20 eval '[[ -z "$(fees_id)" ]]' && pass "Esc closed it" || fail "Esc left it open"
+xdotool key --clearmodifiers alt+F4
+expect_exit 0 "close at twice the scale"
 finish
