@@ -648,7 +648,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   if (!saver_.IsCurrent()) FormCloseQuery(this, canClose);
   if (canClose) {
-    // The program ends with its main window, the dialog open or not.
+    // The program ends with its main window, the others open or not.
     if (purchasesDialog_ != nullptr) purchasesDialog_->close();
     if (feesWindow_ != nullptr) feesWindow_->close();
     event->accept();
