@@ -94,11 +94,13 @@ class FiguresArea final : public QScrollArea {
 // figures follow the typing and not only the end of it.
 class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  LiveEditing(HoldingRecord& record, QObject* parent)
+      : QStyledItemDelegate(parent), record_(record) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     if (index.column() == HoldingRecord::kKind) return KindEditor(parent, index);
+    record_.BeginCellEdit();
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       line->setValidator(new WholeCharacterLimit(line));
@@ -144,6 +146,8 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
             [self, kinds] { emit self->commitData(kinds); });
     return kinds;
   }
+
+  HoldingRecord& record_;
 };
 
 // Typing a kind's first letter in the kind column chooses it at once, in
@@ -169,11 +173,20 @@ class PurchasesDialog::KindKeys final : public QObject {
   }
 
  private:
+  // The letter a Thai name is known by: its first consonant, after any
+  // vowel written before it (เพิ่มทุน is พ).
+  static QChar FirstLetter(const QString& name) {
+    for (const QChar letter : name) {
+      if (!QStringLiteral("เแโใไ").contains(letter)) return letter;
+    }
+    return {};
+  }
+
   static std::optional<RowKind> KindOfLetter(const QString& text) {
     if (text.size() != 1) return std::nullopt;
     const QChar letter = text[0].toLower();
     for (const RowKind kind : kRowKinds) {
-      if (HoldingRecord::KindName(kind).front() == letter) return kind;
+      if (FirstLetter(HoldingRecord::KindName(kind)) == letter) return kind;
     }
     const std::pair<QChar, RowKind> english[] = {{u'b', RowKind::Buy},
                                                  {u's', RowKind::Sell},
@@ -239,7 +252,7 @@ QWidget* PurchasesDialog::BuildList() {
   group->setAccessibleName(group->title());
   table_ = new QTableView(group);
   table_->setModel(&list_);
-  table_->setItemDelegate(new LiveEditing(table_));
+  table_->setItemDelegate(new LiveEditing(list_, table_));
   table_->setAccessibleName(QStringLiteral("รายการซื้อ"));
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
