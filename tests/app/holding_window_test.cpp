@@ -26,6 +26,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QUndoStack>
 
 #include "purchases_fixture.h"
@@ -303,6 +305,39 @@ TEST_F(HoldingWindowTest, CtrlZTakesBackTheLastChange) {
   ASSERT_EQ(List().rowCount(), 3);
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(List().Rows(), typed) << "the added row gone";
+}
+
+// The window opens wholly inside the screen's free area with every control
+// reachable: where the screen is small the figures scroll, and each one
+// scrolled to lies on the screen. On a screen of 1280 x 800 (at the scale
+// the test runs at) nothing needs scrolling. Run at the sizes and scales of
+// tests/app/CMakeLists.txt.
+TEST_F(HoldingWindowTest, TheWindowFitsTheScreen) {
+  Open();
+  TypeExampleTwo();
+  const QRect room = Dialog().screen()->availableGeometry();
+  SCOPED_TRACE(QStringLiteral("screen %1 x %2").arg(room.width()).arg(room.height()).toStdString());
+  EXPECT_TRUE(room.contains(Dialog().frameGeometry()));
+  EXPECT_LE(Dialog().minimumSizeHint().height(), room.height());
+  EXPECT_LE(Dialog().minimumSizeHint().width(), room.width());
+  auto* figures = Dialog().findChild<QScrollArea*>();
+  ASSERT_NE(figures, nullptr);
+  if (room.width() >= 1280 && room.height() >= 800) {
+    EXPECT_GE(figures->viewport()->height(), figures->widget()->height()) << "no scrolling";
+    EXPECT_GE(figures->viewport()->width(), figures->widget()->width()) << "no scrolling";
+  }
+  const QRect dialog = Dialog().geometry();
+  for (QWidget* control : Dialog().findChildren<QWidget*>()) {
+    const bool reachable = qobject_cast<QLineEdit*>(control) != nullptr ||
+                           qobject_cast<QAbstractButton*>(control) != nullptr || control == Table();
+    if (!reachable || !control->isVisibleTo(&Dialog()) || Table()->isAncestorOf(control)) continue;
+    SCOPED_TRACE(control->accessibleName().isEmpty() ? control->objectName().toStdString()
+                                                     : control->accessibleName().toStdString());
+    if (figures->widget()->isAncestorOf(control)) figures->ensureWidgetVisible(control, 0, 0);
+    const QRect place(control->mapToGlobal(QPoint(0, 0)), control->size());
+    EXPECT_TRUE(room.contains(place)) << "off the screen";
+    EXPECT_TRUE(dialog.contains(place)) << "outside the window";
+  }
 }
 
 }  // namespace
