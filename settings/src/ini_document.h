@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "ini_lines.h"
+
 namespace tallymint::ini {
 
 // A value as it goes after "key=". Ordinary texts stand as they are, so a
@@ -57,18 +59,13 @@ class Document {
     std::optional<QByteArray> newLine;
     QByteArrayView value;  // what follows '=' on the line
   };
-  struct Section {
-    qsizetype insertAt = 0;     // just after the section's last key line
-    bool lineEndBefore = true;  // whether a line ending precedes insertAt
-  };
 
-  void Scan(QByteArrayView name);
   std::size_t SlotIndex(QByteArrayView key) const;
   QByteArray AddedLines() const;
 
   QByteArray bytes_;
   std::vector<KeySlot> slots_;
-  std::optional<Section> section_;
+  std::optional<SectionPlace> section_;
   QByteArray sectionName_;
   QByteArray newline_ = "\n";  // the text's own line ending, for added lines
 };

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "ini_lines.h"
+
 namespace tallymint::ini {
 
 class KeyBlock {
@@ -43,22 +45,13 @@ class KeyBlock {
   QByteArray Rewritten(const QByteArrayList& lines) const;
 
  private:
-  struct Section {
-    qsizetype headerStart = 0;
-    qsizetype headerNext = 0;
-    qsizetype insertAt = 0;     // just after the section's last key line
-    bool lineEndBefore = true;  // whether a line ending precedes insertAt
-    bool holdsOthers = false;   // whether any line but an own key's and a blank one
-  };
-
-  void Scan(QByteArrayView name, const IsOwnKey& isOwnKey);
   QByteArray WithBlock(const QByteArray& block) const;
-  QByteArray WithNewSection(const QByteArray& block) const;
 
   QByteArray bytes_;
   QByteArray sectionName_;
   QByteArray newline_;
-  std::optional<Section> section_;
+  std::optional<SectionPlace> section_;
+  bool sectionHoldsOthers_ = false;  // any line but an own key's and a blank one
   std::vector<OwnLine> own_;
 };
 
