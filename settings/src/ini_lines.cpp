@@ -28,7 +28,9 @@ void Splice::Replace(qsizetype start, qsizetype end, QByteArrayView text) {
 QByteArray Splice::AppliedTo(QByteArrayView original) const {
   // The editors make their edits in the order of the text, nearly always:
   // then nothing is sorted.
-  const auto byStart = [](const Edit& a, const Edit& b) { return a.start < b.start; };
+  const auto byStart = [](const Edit& a, const Edit& b) {
+    return a.start != b.start ? a.start < b.start : a.start == a.end && b.start != b.end;
+  };
   std::vector<Edit> sorted;
   if (!std::is_sorted(edits_.begin(), edits_.end(), byStart)) {
     sorted = edits_;

@@ -55,11 +55,15 @@ inline std::optional<KeyLine> ParseKeyLine(QByteArrayView line) {
   return KeyLine{Trimmed(text.first(equals)), text.sliced(equals + 1)};
 }
 
-// One line of the text.
-struct Line {
+// Where a line stands in the text.
+struct LinePlace {
   qsizetype start = 0;  // where its text begins, after the byte-order mark on the first line
   qsizetype end = 0;    // where its line ending (if any) begins
   qsizetype next = 0;   // where the next line begins
+};
+
+// One line of the text.
+struct Line : LinePlace {
   QByteArrayView text;  // from start to end
   bool HasLineEnd() const { return next > end; }
 };
@@ -159,10 +163,12 @@ std::optional<SectionPlace> ScanSection(QByteArrayView bytes, QByteArrayView nam
 class Splice {
  public:
   // Puts `text` in place of the original's bytes [start, end): an insertion
-  // where start == end. Edits must not overlap; those at one place go out in
-  // the order given.
+  // where start == end. Edits must not overlap. An insertion at the start of
+  // a replaced span goes before it; insertions at one place go out in the
+  // order given.
   void Replace(qsizetype start, qsizetype end, QByteArrayView text);
   void Insert(qsizetype at, QByteArrayView text) { Replace(at, at, text); }
+  bool IsEmpty() const { return edits_.empty(); }
 
   // The original with every edit made.
   QByteArray AppliedTo(QByteArrayView original) const;

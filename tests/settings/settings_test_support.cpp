@@ -25,12 +25,15 @@ PurchasesSection ListOf(const QList<HoldingRowTexts>& purchases) {
 }
 
 void PrintTo(const PurchasesSection& section, std::ostream* out) {
+  static constexpr const char* kKindNames[] = {"buy", "sell", "dividend", "rights", "free"};
   *out << "{";
-  for (const HoldingRowTexts& purchase : section.rows)
-    *out << "[" << purchase.quantity.toStdString() << " | " << purchase.price.toStdString() << " | "
-         << (purchase.sameDay ? "same day" : "other day") << "] ";
+  for (const HoldingRowTexts& row : section.rows)
+    *out << "[" << kKindNames[static_cast<int>(row.kind)] << " " << row.quantity.toStdString()
+         << " | " << row.price.toStdString() << " | " << (row.sameDay ? "same day" : "other day")
+         << "] ";
   *out << "next " << section.nextPrice.toStdString() << ", target "
-       << section.targetAverage.toStdString() << "}";
+       << section.targetAverage.toStdString() << ", dividend tax "
+       << section.dividendTax.toStdString() << "}";
 }
 
 QString KeyOf(Field field) {

@@ -130,12 +130,18 @@ class SettingsFile {
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
   // The same, and section "Purchases" into `purchases` before the first
-  // call of setField: Unit1, Price1, then Unit<k>, Price<k> and SameDay<k>
-  // for each k >= 2 until the first k without Unit<k>, so a list of one
-  // purchase loads as one. A missing Price<k> is an empty text, and
-  // SameDay<k> holds only when its text is "1". NextPrice and TargetAverage
-  // are empty when missing. Texts come as stored, as those of "Data" do. No
-  // section, no file or no memory gives an empty PurchasesSection.
+  // call of setField: the holding's rows, one for each number k that one of
+  // the keys Unit<k>, Price<k>, SameDay<k> (k >= 2) and Kind<k> has, in the
+  // order of the numbers, whatever gaps lie between them; a single row
+  // loads as one. Kind<k> is buy, sell, dividend, rights or free,
+  // in any letter case; absent, or a kind this version does not know, it
+  // is a purchase (buy), whose line a save keeps as written while the row
+  // stays a purchase. A dividend has no quantity and free shares no price,
+  // so those come empty; any other missing text is empty too, and
+  // SameDay<k> holds only when its text is "1". NextPrice, TargetAverage
+  // and DividendTax are empty when missing. The first line of a key counts;
+  // texts come as stored, as those of "Data" do. No section, no file or no
+  // memory gives an empty PurchasesSection.
   void Load(const std::function<void(Field, const QString&)>& setField,
             PurchasesSection& purchases) const;
 
@@ -153,12 +159,23 @@ class SettingsFile {
   // standard error, and ESettingsTooLarge for a file too large to load.
   void Save(const std::function<QString(Field)>& fieldText) const;
 
-  // The same, and section "Purchases" holding exactly `purchases`: the list
-  // when it has two purchases or more, in order (Unit<k>, Price<k>, and
-  // SameDay<k> as 1 or 0 from k = 2), then NextPrice and TargetAverage each
-  // when its text is not empty. Every other key and comment of the section
-  // stays; the old keys of the list and the inputs go. A new section goes
-  // at the end of the file. When there is nothing to hold, the section goes
+  // The same, and section "Purchases" holding exactly `purchases`: the
+  // rows when there are two or more, or one that is not a purchase (one
+  // purchase is section "Data"'s buy side), and each of NextPrice,
+  // TargetAverage and DividendTax that is not empty. Each row writes the
+  // keys that hold something of its kind: no Unit<k> for a dividend, no
+  // Price<k> for free shares, Kind<k> only for a row that is not a
+  // purchase, so a list of purchases alone is written as before kinds
+  // existed. The rows go over those of the file in order, each key in the
+  // line where it stands; rows beyond them follow the last, and rows the
+  // list no longer has go with every line of theirs. A line that already
+  // reads as what it would hold stays byte for byte, and so do the user's
+  // own keys and comments, in their places, and a repeated key of a row
+  // kept. A key that only restates its absence (SameDay<k> as 0, Kind<k> as
+  // buy) is written where the file has it, and SameDay<k> for each new row,
+  // unless that alone would take the file past kLargestSettingsFile: a
+  // file that leaves them out never grows by them. A new section goes at
+  // the end of the file. When there is nothing to hold, the section goes
   // whole unless lines of the user's own are left in it, so the file is
   // then byte for byte what Save(fieldText) writes on a file that never had
   // the section; Save(fieldText) is this with an empty PurchasesSection.
