@@ -37,6 +37,9 @@ class Document {
   // INI files do. A lone CR, a LF and a CR LF each end a line.
   Document(QByteArray bytes, QByteArrayView section, const QList<QByteArray>& keys);
 
+  // Whether the text has the section.
+  bool HasSection() const { return section_.has_value(); }
+
   // What follows "key=" on the key's line, as stored; key is one of those
   // given to the constructor.
   std::optional<QByteArrayView> StoredValue(QByteArrayView key) const;

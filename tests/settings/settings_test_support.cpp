@@ -54,6 +54,11 @@ const FieldTexts kDefaults = [] {
     texts[Index(field)] = QString::fromStdString(DefaultText(field));
   return texts;
 }();
+const FieldTexts kFirstRun = [] {
+  FieldTexts texts = kDefaults;
+  texts[Index(Field::MarketFee)] = "0.007";
+  return texts;
+}();
 const FieldTexts kOrdinary = {"1000",  "12.5", "0.2",       "7",      "12,526.75", "1000", "13.25",
                               "0.157", "7",    "13,227.24", "700.49", "50",        "0.007"};
 

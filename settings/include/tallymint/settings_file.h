@@ -119,10 +119,19 @@ class SettingsFile {
   SettingsFile(QByteArray path, QList<QByteArray> installPrefixes);
 
   // Reads the keys of section "Data" in field order and hands each
-  // to setField before the next is read. A missing file or key gives the
-  // default; a stored value comes as stored up to the field's limit,
-  // kLongestFieldText UTF-16 units, cut there at a whole character, each byte
-  // that is not valid UTF-8 read as U+FFFD. A file
+  // to setField before the next is read. A stored value comes as stored up
+  // to the field's limit, kLongestFieldText UTF-16 units, cut there at a
+  // whole character, each byte that is not valid UTF-8 read as U+FFFD. A
+  // missing key gives the field's default (DefaultFieldText), so a file
+  // saved before a field existed keeps its results. A fresh start gives
+  // each field its first-run text (FirstRunText) instead, which charges the
+  // exchange's fees: when there is no settings file at all (for an
+  // installed copy, neither the user's copy nor the administrator's
+  // defaults, which count as a file), or the file has no section "Data",
+  // which every save writes, so it holds no field's text. A file that
+  // cannot be read (another user's link, no read permission, not a regular
+  // file, too large, UTF-16 that does not convert back) counts as a file
+  // and gives the defaults, as does a relative path. A file
   // that another copy is rewriting is read once the rewrite is done (after
   // one wait of files::kLockPatience at most, however often the file is
   // replaced). Never fails, not even out of memory, which gives the
@@ -184,7 +193,6 @@ class SettingsFile {
 
  private:
   bool IsInstalledCopy() const;
-  QByteArray ReadForLoad() const;
 
   QByteArray path_;
   QList<QByteArray> installPrefixes_;
