@@ -10,7 +10,10 @@
 // included; the file costs the rest).
 //
 // Besides, a file of an ordinary size that holds a position of 1,000
-// purchases in section "Purchases": its load and its save.
+// purchases in section "Purchases": its load and its save. And a hand-made
+// list of 400,000 purchases, 12.4 MiB, the longest that the largest file
+// holds: its load, and its save over itself, which must not grow it
+// (growth_bytes).
 //
 // The goal: start-up and close within a second whatever the file, so a
 // load or save at the largest size well under that, and one of the huge
@@ -204,7 +207,13 @@ class HostileListFile {
   static constexpr int kPurchases = 400000;
 
   HostileListFile() : path_(QFile::encodeName(folder_.filePath(QStringLiteral("tallymint.ini")))) {
-    QByteArray bytes = "[Data]\nEditBuyUnit=100\n[Purchases]\n";
+    QByteArray bytes = "[Data]\n";
+    for (const tallymint::Field field : tallymint::kAllFields) {
+      const std::string_view key = tallymint::FieldName(field);
+      bytes += QByteArray(key.data(), static_cast<qsizetype>(key.size())) + '=' +
+               tallymint::DefaultFieldText(field).toUtf8() + '\n';
+    }
+    bytes += "[Purchases]\n";
     for (int k = 1; k <= kPurchases; ++k) {
       const QByteArray number = QByteArray::number(k);
       bytes += "Unit" + number + '=' + QByteArray::number(100 + k % 7 * 100) + '\n';
