@@ -10,10 +10,12 @@
 // included; the file costs the rest).
 //
 // Besides, a file of an ordinary size that holds a position of 1,000
-// purchases in section "Purchases": its load and its save. And a hostile
-// one of 300,000 purchases, about 12 MiB: its load, and its save both ways,
+// purchases in section "Purchases": its load and its save. A hostile one
+// of 300,000 purchases, about 12 MiB: its load, and its save both ways,
 // replaced whole and written in place (the file has a second name, so the
-// save goes through its journal and its lock).
+// save goes through its journal and its lock). And a hand-made list of
+// 400,000 purchases, 12.4 MiB, the longest that the largest file holds: its
+// load, and its save over itself, which must not grow it (growth_bytes).
 //
 // The goal: start-up and close within a second whatever the file, so a
 // load or save at the largest size well under that, and one of the huge
@@ -242,6 +244,74 @@ BENCHMARK(BM_SaveHostilePosition)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// A hand-made file of 400,000 purchases that leaves out every SameDay<k>
+// (each purchase on a day of its own), 12.4 MiB: the largest list that a
+// file within the size limit holds. Its load is what a start costs; its
+// save over itself, the same list again, what a close costs.
+class HostileListFile {
+ public:
+  static constexpr int kPurchases = 400000;
+
+  HostileListFile() : path_(QFile::encodeName(folder_.filePath(QStringLiteral("tallymint.ini")))) {
+    QByteArray bytes = "[Data]\n";
+    for (const tallymint::Field field : tallymint::kAllFields) {
+      const std::string_view key = tallymint::FieldName(field);
+      bytes += QByteArray(key.data(), static_cast<qsizetype>(key.size())) + '=' +
+               tallymint::DefaultFieldText(field).toUtf8() + '\n';
+    }
+    bytes += "[Purchases]\n";
+    for (int k = 1; k <= kPurchases; ++k) {
+      const QByteArray number = QByteArray::number(k);
+      bytes += "Unit" + number + '=' + QByteArray::number(100 + k % 7 * 100) + '\n';
+      bytes += "Price" + number + '=' + QByteArray::number(24 - k % 13) + ".50\n";
+    }
+    QFile file(QFile::decodeName(path_));
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  }
+  const QByteArray& Path() const { return path_; }
+
+ private:
+  QTemporaryDir folder_;
+  QByteArray path_;
+};
+
+void BM_LoadHostileList(benchmark::State& state) {
+  const HostileListFile source;
+  const tallymint::SettingsFile file(source.Path());
+  tallymint::PurchasesSection loaded;
+  PeakMemory::Reset();
+  for (auto _ : state) {
+    file.Load([](tallymint::Field, const QString&) {}, loaded);
+    benchmark::DoNotOptimize(loaded);
+  }
+  Report(state, QFileInfo(source.Path()).size());
+  state.counters["purchases"] = static_cast<double>(loaded.rows.size());
+  if (loaded.rows.size() != HostileListFile::kPurchases)
+    state.SkipWithError("the list did not load whole");
+}
+BENCHMARK(BM_LoadHostileList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The list as loaded, saved over the file it came from, as a close does.
+void BM_SaveHostileList(benchmark::State& state) {
+  const HostileListFile source;
+  const tallymint::SettingsFile file(source.Path());
+  tallymint::PurchasesSection loaded;
+  file.Load([](tallymint::Field, const QString&) {}, loaded);
+  const qint64 before = QFileInfo(source.Path()).size();
+  PeakMemory::Reset();
+  for (auto _ : state) {
+    try {
+      file.Save([](tallymint::Field field) { return tallymint::DefaultFieldText(field); }, loaded);
+    } catch (const tallymint::ESettingsWriteError& failure) {
+      state.SkipWithError(failure.Message().c_str());
+      break;
+    }
+  }
+  Report(state, before);
+  state.counters["growth_bytes"] = static_cast<double>(QFileInfo(source.Path()).size() - before);
+}
+BENCHMARK(BM_SaveHostileList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -68,15 +68,16 @@ QString PriceMeaning(RowKind kind) {
 // undo brings the cell's text back as it was before the typing began.
 class HoldingRecord::Edit final : public QUndoCommand {
  public:
-  Edit(std::function<void()> redo, std::function<void()> undo, int cell = -1)
-      : redo_(std::move(redo)), undo_(std::move(undo)), cell_(cell) {}
+  Edit(std::function<void()> redo, std::function<void()> undo, int cell = -1,
+       std::uint64_t session = 0)
+      : redo_(std::move(redo)), undo_(std::move(undo)), cell_(cell), session_(session) {}
 
   void redo() override { redo_(); }
   void undo() override { undo_(); }
   int id() const override { return cell_ < 0 ? -1 : 1; }
   bool mergeWith(const QUndoCommand* other) override {
     const auto* edit = static_cast<const Edit*>(other);
-    if (edit->cell_ != cell_) return false;
+    if (edit->cell_ != cell_ || edit->session_ != session_) return false;
     redo_ = edit->redo_;
     return true;
   }
@@ -84,7 +85,8 @@ class HoldingRecord::Edit final : public QUndoCommand {
  private:
   std::function<void()> redo_;
   std::function<void()> undo_;
-  int cell_;  // row x kColumnCount + column for a cell's typing, else -1
+  int cell_;               // row x kColumnCount + column for a cell's typing, else -1
+  std::uint64_t session_;  // the cell's editing, from its editor's opening to its closing
 };
 
 HoldingRecord::HoldingRecord(QObject* parent)
@@ -197,7 +199,7 @@ bool HoldingRecord::setData(const QModelIndex& index, const QVariant& value, int
       if (newText == oldText) return true;
       undo_->push(new Edit([this, row, column, newText] { SetText(row, column, newText); },
                            [this, row, column, oldText] { SetText(row, column, oldText); },
-                           row * kColumnCount + column));
+                           row * kColumnCount + column, editSession_));
       return true;
     }
     default: return false;
@@ -385,6 +387,8 @@ void HoldingRecord::StartAnew() {
   undo_->push(new Edit([this, fresh, freshInputs] { RestoreAll(fresh, freshInputs); },
                        [this, before, inputsBefore] { RestoreAll(before, inputsBefore); }));
 }
+
+void HoldingRecord::BeginCellEdit() { ++editSession_; }
 
 void HoldingRecord::SetFirst(const QString& quantity, const QString& price) {
   const bool same = rows_[0].quantity == quantity && rows_[0].price == price;

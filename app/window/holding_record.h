@@ -63,9 +63,12 @@ class HoldingRecord final : public QAbstractTableModel {
   void SetFirst(const QString& quantity, const QString& price);
 
   // Undoes the last change made through the purchases dialog: a row added or
-  // removed, a cell edited (all its keystrokes at once), a kind, a day, the
-  // record started anew.
+  // removed, a cell edited (all the keystrokes of one editing at once), a
+  // kind, a day, the record started anew.
   QUndoStack& UndoStack() const { return *undo_; }
+  // A cell's editor opened: its keystrokes are one change, apart from the
+  // last editing of the same cell.
+  void BeginCellEdit();
 
   const QList<HoldingRowTexts>& Rows() const { return rows_; }
   const std::vector<HoldingRow>& ForEngine() const { return engine_; }
@@ -163,6 +166,7 @@ class HoldingRecord final : public QAbstractTableModel {
   QString targetAverage_;
   QString dividendTax_;
   std::unique_ptr<QUndoStack> undo_;
+  std::uint64_t editSession_ = 0;
 };
 
 }  // namespace tallymint

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -95,11 +96,13 @@ class FiguresArea final : public QScrollArea {
 // figures follow the typing and not only the end of it.
 class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  LiveEditing(HoldingRecord& record, QObject* parent)
+      : QStyledItemDelegate(parent), record_(record) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     if (index.column() == HoldingRecord::kKind) return KindEditor(parent, index);
+    record_.BeginCellEdit();
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       line->setValidator(new WholeCharacterLimit(line));
@@ -145,6 +148,8 @@ class PurchasesDialog::LiveEditing final : public QStyledItemDelegate {
             [self, kinds] { emit self->commitData(kinds); });
     return kinds;
   }
+
+  HoldingRecord& record_;
 };
 
 // Typing a kind's first letter in the kind column chooses it at once, in
@@ -170,11 +175,20 @@ class PurchasesDialog::KindKeys final : public QObject {
   }
 
  private:
+  // The letter a Thai name is known by: its first consonant, after any
+  // vowel written before it (เพิ่มทุน is พ).
+  static QChar FirstLetter(const QString& name) {
+    for (const QChar letter : name) {
+      if (!QStringLiteral("เแโใไ").contains(letter)) return letter;
+    }
+    return {};
+  }
+
   static std::optional<RowKind> KindOfLetter(const QString& text) {
     if (text.size() != 1) return std::nullopt;
     const QChar letter = text[0].toLower();
     for (const RowKind kind : kRowKinds) {
-      if (HoldingRecord::KindName(kind).front() == letter) return kind;
+      if (FirstLetter(HoldingRecord::KindName(kind)) == letter) return kind;
     }
     const std::pair<QChar, RowKind> english[] = {{u'b', RowKind::Buy},
                                                  {u's', RowKind::Sell},
@@ -240,7 +254,7 @@ QWidget* PurchasesDialog::BuildList() {
   group->setAccessibleName(group->title());
   table_ = new QTableView(group);
   table_->setModel(&list_);
-  table_->setItemDelegate(new LiveEditing(table_));
+  table_->setItemDelegate(new LiveEditing(list_, table_));
   table_->setAccessibleName(QStringLiteral("รายการซื้อ"));
   table_->setSelectionBehavior(QAbstractItemView::SelectItems);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -296,18 +310,52 @@ QWidget* PurchasesDialog::BuildList() {
 // list above keeps its rows.
 QWidget* PurchasesDialog::BuildFigures() {
   auto* figures = new QWidget;
-  auto* columns = new QGridLayout(figures);
-  columns->setContentsMargins(0, 0, 0, 0);
-  columns->addWidget(BuildCostFigures(figures), 0, 0);
-  columns->addWidget(BuildHoldingFigures(figures), 0, 1);
-  columns->addWidget(BuildTopUp(figures), 1, 0, 1, 2);
-  columns->setRowStretch(2, 1);
+  figureColumns_ = new QGridLayout(figures);
+  figureColumns_->setContentsMargins(0, 0, 0, 0);
+  costGroup_ = BuildCostFigures(figures);
+  holdingGroup_ = BuildHoldingFigures(figures);
+  topUpGroup_ = BuildTopUp(figures);
+  ArrangeFigures(2);
   figuresArea_ = new FiguresArea(this);
   figuresArea_->setWidget(figures);
   figuresArea_->setWidgetResizable(true);
   figuresArea_->setFrameShape(QFrame::NoFrame);
   figuresArea_->setFocusPolicy(Qt::NoFocus);
   return figuresArea_;
+}
+
+// Two columns where the window is wide enough for them, else one: a
+// figure cut at the window's edge is no figure, and scrolling sideways to
+// read one is worse than scrolling down.
+void PurchasesDialog::ArrangeFigures(int columns) {
+  if (columns == figureColumnCount_) return;
+  figureColumnCount_ = columns;
+  for (QWidget* group : {costGroup_, holdingGroup_, topUpGroup_})
+    figureColumns_->removeWidget(group);
+  if (columns == 2) {
+    figureColumns_->addWidget(costGroup_, 0, 0);
+    figureColumns_->addWidget(holdingGroup_, 0, 1);
+    figureColumns_->addWidget(topUpGroup_, 1, 0, 1, 2);
+  } else {
+    figureColumns_->addWidget(costGroup_, 0, 0);
+    figureColumns_->addWidget(holdingGroup_, 1, 0);
+    figureColumns_->addWidget(topUpGroup_, 2, 0);
+  }
+}
+
+// The width the figures take in two columns, as laid out side by side.
+int PurchasesDialog::TwoColumnWidth() const {
+  return costGroup_->sizeHint().width() + holdingGroup_->sizeHint().width() +
+         figureColumns_->horizontalSpacing();
+}
+
+void PurchasesDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // The layout places the figures only after this: their room is the
+  // window's width less its margins.
+  const QMargins margins = layout()->contentsMargins();
+  const int room = event->size().width() - margins.left() - margins.right();
+  ArrangeFigures(room >= TwoColumnWidth() ? 2 : 1);
 }
 
 QLineEdit* PurchasesDialog::AddFigure(QFormLayout& form, const QString& name, const QString& unit) {
@@ -348,7 +396,7 @@ QGroupBox* PurchasesDialog::Group(QWidget* parent, const QString& title, QFormLa
   return group;
 }
 
-QWidget* PurchasesDialog::BuildCostFigures(QWidget* parent) {
+QGroupBox* PurchasesDialog::BuildCostFigures(QWidget* parent) {
   QFormLayout* form = nullptr;
   QGroupBox* group = Group(parent, QStringLiteral("ต้นทุนรวมค่าธรรมเนียม"), form);
   quantity_ = AddFigure(*form, QStringLiteral("รวมจำนวนหุ้น"), QStringLiteral("หุ้น"));
@@ -364,7 +412,7 @@ QWidget* PurchasesDialog::BuildCostFigures(QWidget* parent) {
   return group;
 }
 
-QWidget* PurchasesDialog::BuildHoldingFigures(QWidget* parent) {
+QGroupBox* PurchasesDialog::BuildHoldingFigures(QWidget* parent) {
   QFormLayout* form = nullptr;
   QGroupBox* group = Group(parent, QStringLiteral("ขายแล้วและเงินปันผล"), form);
   dividendTax_ =
@@ -385,7 +433,7 @@ QWidget* PurchasesDialog::BuildHoldingFigures(QWidget* parent) {
   return group;
 }
 
-QWidget* PurchasesDialog::BuildTopUp(QWidget* parent) {
+QGroupBox* PurchasesDialog::BuildTopUp(QWidget* parent) {
   auto* group = new QGroupBox(QStringLiteral("ซื้อเพิ่มเพื่อถัวเฉลี่ย"), parent);
   group->setAccessibleName(group->title());
   // Its inputs and answers side by side, as the figures above.
@@ -666,6 +714,7 @@ void PurchasesDialog::showEvent(QShowEvent* event) {
 // screen has room; never larger than the screen's free area, less the frame.
 void PurchasesDialog::FitTo(const QRect& room, QSize frame) {
   const QSize free = room.size() - frame.expandedTo(QSize(0, 0));
+  ArrangeFigures(sizeHint().width() <= free.width() ? 2 : 1);
   resize(sizeHint().boundedTo(free));
 }
 

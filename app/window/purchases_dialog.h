@@ -14,6 +14,7 @@
 #include "window/holding_record.h"
 
 class QFormLayout;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,8 @@ class PurchasesDialog final : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The figures take two columns or one, as the width allows.
+  void resizeEvent(QResizeEvent* event) override;
   // The figures keep the background of a field that takes no typing when
   // the desktop's palette changes.
   void changeEvent(QEvent* event) override;
@@ -56,9 +59,11 @@ class PurchasesDialog final : public QDialog {
   QWidget* BuildList();
   QWidget* BuildFigures();
   QGroupBox* Group(QWidget* parent, const QString& title, QFormLayout*& form);
-  QWidget* BuildCostFigures(QWidget* parent);
-  QWidget* BuildHoldingFigures(QWidget* parent);
-  QWidget* BuildTopUp(QWidget* parent);
+  QGroupBox* BuildCostFigures(QWidget* parent);
+  QGroupBox* BuildHoldingFigures(QWidget* parent);
+  QGroupBox* BuildTopUp(QWidget* parent);
+  void ArrangeFigures(int columns);
+  int TwoColumnWidth() const;
   QLineEdit* AddFigure(QFormLayout& form, const QString& name, const QString& unit);
   QLineEdit* AddInput(QFormLayout& form, const QString& name, const QString& unit,
                       HoldingRecord::Input input);
@@ -92,6 +97,11 @@ class PurchasesDialog final : public QDialog {
   QLineEdit* breakEvenAfterDividends_ = nullptr;
   QLineEdit* tradableAfterDividends_ = nullptr;
   QScrollArea* figuresArea_ = nullptr;
+  QGridLayout* figureColumns_ = nullptr;
+  QGroupBox* costGroup_ = nullptr;
+  QGroupBox* holdingGroup_ = nullptr;
+  QGroupBox* topUpGroup_ = nullptr;
+  int figureColumnCount_ = 0;
   QLineEdit* nextPrice_ = nullptr;
   QLineEdit* targetAverage_ = nullptr;
   QLineEdit* sharesToBuy_ = nullptr;

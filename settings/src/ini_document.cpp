@@ -104,33 +104,19 @@ QString DecodeValue(QByteArrayView stored, qsizetype maxLength) {
 }
 
 Document::Document(QByteArray bytes, QByteArrayView section, const QList<QByteArray>& keys)
-    : bytes_(std::move(bytes)), sectionName_(section.toByteArray()) {
+    : bytes_(std::move(bytes)),
+      sectionName_(section.toByteArray()),
+      newline_(Lines::LineEndingOf(bytes_)) {
   slots_.reserve(static_cast<std::size_t>(keys.size()));
   for (const QByteArray& key : keys) slots_.push_back({key, {}, {}, {}});
-  Scan(section);
-}
-
-void Document::Scan(QByteArrayView name) {
-  newline_ = Lines::LineEndingOf(bytes_);
-  Lines lines(bytes_);
-  bool inSection = false;
-  while (const auto line = lines.Next()) {
-    if (const auto header = SectionName(line->text)) {
-      // Only the first section of the name counts; it ends at the next header.
-      if (inSection) return;
-      inSection = NamesMatch(*header, name);
-      if (inSection) section_ = Section{line->next, line->HasLineEnd()};
-    } else if (inSection) {
-      if (const auto keyLine = ParseKeyLine(line->text)) {
-        section_ = Section{line->next, line->HasLineEnd()};
-        const std::size_t index = SlotIndex(keyLine->key);
-        if (index < slots_.size() && !slots_[index].line) {
-          slots_[index].line = LineSpan{line->start, line->end};
-          slots_[index].value = keyLine->value;
-        }
-      }
+  section_ = ScanSection(bytes_, section, [&](const Line& line, const std::optional<KeyLine>& key) {
+    if (!key) return;
+    const std::size_t index = SlotIndex(key->key);
+    if (index < slots_.size() && !slots_[index].line) {
+      slots_[index].line = LineSpan{line.start, line.end};
+      slots_[index].value = key->value;
     }
-  }
+  });
 }
 
 // The slot of one of the keys given to the constructor; slots_.size() for
@@ -163,36 +149,20 @@ QByteArray Document::AddedLines() const {
 }
 
 QByteArray Document::Bytes() const {
+  Splice splice;
+  // The replaced lines in the order they stand, as the splice takes them
+  // fastest.
   std::vector<const KeySlot*> replaced;
   for (const KeySlot& slot : slots_)
     if (slot.newLine && slot.line) replaced.push_back(&slot);
   std::sort(replaced.begin(), replaced.end(),
             [](const KeySlot* a, const KeySlot* b) { return a->line->start < b->line->start; });
+  for (const KeySlot* slot : replaced)
+    splice.Replace(slot->line->start, slot->line->end, *slot->newLine);
 
   const QByteArray added = AddedLines();
-  QByteArray out;
-  out.reserve(bytes_.size() + added.size() + 64);
-  qsizetype copied = 0;
-  const auto copyUpTo = [&](qsizetype end) {
-    out.append(QByteArrayView(bytes_).sliced(copied, end - copied));
-    copied = end;
-  };
-  for (const KeySlot* slot : replaced) {
-    copyUpTo(slot->line->start);
-    out += *slot->newLine;
-    copied = slot->line->end;
-  }
-  if (section_) {
-    copyUpTo(section_->insertAt);
-    if (!added.isEmpty() && !section_->lineEndBefore) out += newline_;
-    out += added;
-  }
-  copyUpTo(bytes_.size());
-  if (!section_ && !added.isEmpty()) {
-    if (!out.isEmpty() && !IsLineEnd(out.back())) out += newline_;
-    out += '[' + sectionName_ + ']' + newline_ + added;
-  }
-  return out;
+  if (!added.isEmpty()) AddToSection(splice, bytes_, section_, sectionName_, newline_, added);
+  return splice.AppliedTo(bytes_);
 }
 
 }  // namespace tallymint::ini

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "ini_lines.h"
+
 namespace tallymint::ini {
 
 // A value as it goes after "key=". Ordinary texts stand as they are, so a
@@ -34,6 +36,9 @@ class Document {
   // each of `keys`; names match without regard to letter case, as Windows
   // INI files do. A lone CR, a LF and a CR LF each end a line.
   Document(QByteArray bytes, QByteArrayView section, const QList<QByteArray>& keys);
+
+  // Whether the text has the section.
+  bool HasSection() const { return section_.has_value(); }
 
   // What follows "key=" on the key's line, as stored; key is one of those
   // given to the constructor.
@@ -57,18 +62,13 @@ class Document {
     std::optional<QByteArray> newLine;
     QByteArrayView value;  // what follows '=' on the line
   };
-  struct Section {
-    qsizetype insertAt = 0;     // just after the section's last key line
-    bool lineEndBefore = true;  // whether a line ending precedes insertAt
-  };
 
-  void Scan(QByteArrayView name);
   std::size_t SlotIndex(QByteArrayView key) const;
   QByteArray AddedLines() const;
 
   QByteArray bytes_;
   std::vector<KeySlot> slots_;
-  std::optional<Section> section_;
+  std::optional<SectionPlace> section_;
   QByteArray sectionName_;
   QByteArray newline_ = "\n";  // the text's own line ending, for added lines
 };

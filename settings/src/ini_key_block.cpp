@@ -1,79 +1,57 @@
 #include "ini_key_block.h"
 
-#include "ini_lines.h"
+#include <utility>
 
 namespace tallymint::ini {
 
-KeyBlock::KeyBlock(QByteArray bytes, QByteArrayView section, const IsOwnKey& isOwnKey)
-    : bytes_(std::move(bytes)),
+KeyBlock::KeyBlock(QByteArray bytes, QByteArrayView section, const TakeOwnLine& takeOwnLine)
+    : original_(std::move(bytes)),
+      bytes_(original_),
+      endedWithoutLineEnd_(!original_.isEmpty() && !IsLineEnd(std::as_const(original_).back())),
       sectionName_(section.toByteArray()),
-      newline_(Lines::LineEndingOf(bytes_)) {
-  Scan(section, isOwnKey);
+      newline_(Lines::LineEndingOf(original_)) {
+  if (endedWithoutLineEnd_) bytes_ += newline_;
+  section_ = ScanSection(bytes_, section, [&](const Line& line, const std::optional<KeyLine>& key) {
+    if (key && takeOwnLine(line, *key))
+      ++ownLines_;
+    else if (!Trimmed(line.text).isEmpty())
+      sectionHoldsOthers_ = true;
+  });
 }
 
-void KeyBlock::Scan(QByteArrayView name, const IsOwnKey& isOwnKey) {
-  Lines lines(bytes_);
-  bool inSection = false;
-  while (const auto line = lines.Next()) {
-    if (const auto header = SectionName(line->text)) {
-      // Only the first section of the name counts; it ends at the next header.
-      if (inSection) return;
-      inSection = NamesMatch(*header, name);
-      if (inSection) section_ = Section{line->start, line->next, line->next, line->HasLineEnd()};
-    } else if (inSection) {
-      const auto keyLine = ParseKeyLine(line->text);
-      if (keyLine) {
-        section_->insertAt = line->next;
-        section_->lineEndBefore = line->HasLineEnd();
-      }
-      if (keyLine && isOwnKey(keyLine->key))
-        own_.push_back({keyLine->key, keyLine->value, line->start, line->next});
-      else if (!Trimmed(line->text).isEmpty())
-        section_->holdsOthers = true;
-    }
-  }
+void KeyBlock::Replace(const LinePlace& line, QByteArrayView text) {
+  // The line's own ending stays.
+  splice_.Replace(line.start, line.end, text);
 }
 
-QByteArray KeyBlock::Rewritten(const QByteArrayList& lines) const {
+void KeyBlock::Remove(const LinePlace& line) {
+  splice_.Replace(line.start, line.next, {});
+  ++removed_;
+}
+
+void KeyBlock::Add(qsizetype at, QByteArrayView text) {
+  splice_.Insert(at, text);
+  splice_.Insert(at, newline_);
+  added_ = true;
+}
+
+void KeyBlock::AddBefore(const LinePlace& line, QByteArrayView text) { Add(line.start, text); }
+void KeyBlock::AddAfter(const LinePlace& line, QByteArrayView text) { Add(line.next, text); }
+
+void KeyBlock::AddAtEnd(QByteArrayView text) {
+  atEnd_.append(text).append(newline_);
+  added_ = true;
+}
+
+QByteArray KeyBlock::Rewritten() && {
+  if (!atEnd_.isEmpty()) AddToSection(splice_, bytes_, section_, sectionName_, newline_, atEnd_);
+  const bool emptied = section_ && !sectionHoldsOthers_ && !added_ && removed_ == ownLines_;
+  if (emptied && removed_ > 0) splice_.Replace(section_->headerStart, section_->headerNext, {});
   // A save that has nothing of its own to write or remove changes no byte.
-  if (own_.empty() && lines.isEmpty()) return bytes_;
-  QByteArray block;
-  for (const QByteArray& line : lines) block += line + newline_;
-  QByteArray out = section_ ? WithBlock(block) : WithNewSection(block);
-  if (!bytes_.isEmpty() && !IsLineEnd(bytes_.back())) ChopLineEnd(out);
+  if (splice_.IsEmpty()) return original_;
+  QByteArray out = splice_.AppliedTo(bytes_);
+  if (endedWithoutLineEnd_) ChopLineEnd(out);
   return out;
-}
-
-QByteArray KeyBlock::WithBlock(const QByteArray& block) const {
-  QByteArray out;
-  out.reserve(bytes_.size() + block.size() + newline_.size());
-  qsizetype copied = 0;
-  const auto copyUpTo = [&](qsizetype end) {
-    out.append(QByteArrayView(bytes_).sliced(copied, end - copied));
-    copied = end;
-  };
-  if (block.isEmpty() && !section_->holdsOthers) {
-    copyUpTo(section_->headerStart);
-    copied = section_->headerNext;
-  }
-  if (own_.empty()) {
-    copyUpTo(section_->insertAt);
-    if (!section_->lineEndBefore) out += newline_;
-    out += block;
-  }
-  for (std::size_t i = 0; i < own_.size(); ++i) {
-    copyUpTo(own_[i].start);
-    if (i == 0) out += block;
-    copied = own_[i].next;
-  }
-  copyUpTo(bytes_.size());
-  return out;
-}
-
-QByteArray KeyBlock::WithNewSection(const QByteArray& block) const {
-  QByteArray out = bytes_;
-  if (!out.isEmpty() && !IsLineEnd(out.back())) out += newline_;
-  return out + '[' + sectionName_ + ']' + newline_ + block;
 }
 
 }  // namespace tallymint::ini

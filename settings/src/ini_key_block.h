@@ -1,65 +1,70 @@
 // A section of an INI text whose own keys form a list of any length: found
-// in a single pass, read, and written anew as one block, while every other
-// byte stays as it was (the section's other keys and comments, other
-// sections, line endings, a byte-order mark). Only the lines of the own
-// keys are kept track of, never a copy of any line.
+// in a single pass and edited line by line where each line stands, while
+// every other byte stays as it was (the section's other keys and comments,
+// other sections, line endings, a byte-order mark). The block keeps no
+// line: its user keeps what it needs of its own lines, places and views
+// into the block's text, never a copy.
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QByteArrayView>
 #include <functional>
 #include <optional>
-#include <vector>
+
+#include "ini_lines.h"
 
 namespace tallymint::ini {
 
 class KeyBlock {
  public:
-  // Whether a key name is one of the block's own.
-  using IsOwnKey = std::function<bool(QByteArrayView key)>;
+  // Whether a key line of the section is one of the block's own, taking
+  // what the user keeps of it. Its views into the text live as long as the
+  // block.
+  using TakeOwnLine = std::function<bool(const Line& line, const KeyLine& keyLine)>;
 
-  struct OwnLine {
-    QByteArrayView key;
-    QByteArrayView value;  // what follows '=', as stored
-    qsizetype start = 0;   // where the line begins
-    qsizetype next = 0;    // where the line after it begins
-  };
+  // Finds the first section named `section` (letter case aside) and hands
+  // each of its key lines to takeOwnLine, in the order they stand.
+  KeyBlock(QByteArray bytes, QByteArrayView section, const TakeOwnLine& takeOwnLine);
 
-  // Finds the first section named `section` (letter case aside) and in it
-  // every line of an own key.
-  KeyBlock(QByteArray bytes, QByteArrayView section, const IsOwnKey& isOwnKey);
+  // The text as scanned, which the views that takeOwnLine was given point
+  // into.
+  QByteArrayView Text() const { return bytes_; }
 
-  // The own keys' lines in the order they stand, repeated keys included.
-  const std::vector<OwnLine>& OwnLines() const { return own_; }
+  // The edits, which Rewritten() makes, each at the place of an own line.
+  // `text` is a whole line, "key=value", without its line ending. An own
+  // line takes one Replace or Remove at most; additions at one place come
+  // out in the order given.
+  void Replace(const LinePlace& line, QByteArrayView text);
+  void Remove(const LinePlace& line);  // with its line ending
+  void AddBefore(const LinePlace& line, QByteArrayView text);
+  void AddAfter(const LinePlace& line, QByteArrayView text);
+  // After the section's last key line, else in a new section at the end.
+  void AddAtEnd(QByteArrayView text);
 
-  // The text holding `lines` (each "key=value") as the section's own keys:
-  // all the old own lines go, and the block stands where the first of them
-  // stood, else after the section's last key, else in a new section at the
-  // end of the text. An empty block that empties the section of all but
-  // blank lines takes its header too, so the text is again what it was
-  // before the section was added. A text that ended without a line ending
-  // still does.
-  QByteArray Rewritten(const QByteArrayList& lines) const;
+  // The text with the edits made, the block spent. When they leave the
+  // section nothing but blank lines, its header goes too, so the text is
+  // again what it was before the section was added. A text that ended
+  // without a line ending still does.
+  QByteArray Rewritten() &&;
 
  private:
-  struct Section {
-    qsizetype headerStart = 0;
-    qsizetype headerNext = 0;
-    qsizetype insertAt = 0;     // just after the section's last key line
-    bool lineEndBefore = true;  // whether a line ending precedes insertAt
-    bool holdsOthers = false;   // whether any line but an own key's and a blank one
-  };
+  void Add(qsizetype at, QByteArrayView text);
 
-  void Scan(QByteArrayView name, const IsOwnKey& isOwnKey);
-  QByteArray WithBlock(const QByteArray& block) const;
-  QByteArray WithNewSection(const QByteArray& block) const;
-
+  QByteArray original_;
+  // The text, given a final line ending where it had none, so that every
+  // line has one and lines added after the last need nothing before them.
   QByteArray bytes_;
+  bool endedWithoutLineEnd_ = false;
   QByteArray sectionName_;
   QByteArray newline_;
-  std::optional<Section> section_;
-  std::vector<OwnLine> own_;
+  std::optional<SectionPlace> section_;
+  bool sectionHoldsOthers_ = false;  // any line but an own key's and a blank one
+  std::size_t ownLines_ = 0;
+
+  Splice splice_;
+  QByteArray atEnd_;  // the lines for AddAtEnd, each with its line ending
+  std::size_t removed_ = 0;
+  bool added_ = false;
 };
 
 }  // namespace tallymint::ini

@@ -1,6 +1,7 @@
 // The line grammar of an INI text that both of its editors share: where
-// lines end, what a section header and a key line are, and how names
-// compare. Each line is found with memchr and described by its place in the
+// lines end, what a section header and a key line are, how names compare,
+// how a section is found, and how the text is rebuilt with some lines
+// changed. Each line is found with memchr and described by its place in the
 // text, never copied. Defined here, inline: they run for every line of a
 // file of millions, and a call each would double the time of a load.
 #pragma once
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace tallymint::ini {
 
@@ -53,11 +55,15 @@ inline std::optional<KeyLine> ParseKeyLine(QByteArrayView line) {
   return KeyLine{Trimmed(text.first(equals)), text.sliced(equals + 1)};
 }
 
-// One line of the text.
-struct Line {
+// Where a line stands in the text.
+struct LinePlace {
   qsizetype start = 0;  // where its text begins, after the byte-order mark on the first line
   qsizetype end = 0;    // where its line ending (if any) begins
   qsizetype next = 0;   // where the next line begins
+};
+
+// One line of the text.
+struct Line : LinePlace {
   QByteArrayView text;  // from start to end
   bool HasLineEnd() const { return next > end; }
 };
@@ -116,5 +122,73 @@ class Lines {
 
 // The text with one line ending taken from its end, when it ends in one.
 void ChopLineEnd(QByteArray& text);
+
+// Where the first section of a name stands in a text.
+struct SectionPlace {
+  qsizetype headerStart = 0;     // where its header line begins
+  qsizetype headerNext = 0;      // where the line after its header begins
+  qsizetype endOfKeys = 0;       // just after its last key line, else after its header
+  bool lineEndBeforeEnd = true;  // whether a line ending precedes endOfKeys
+};
+
+// Finds the first section named `name` (letter case aside) and calls
+// onLine(line, keyLine) for each line in it, keyLine nullopt where the line
+// holds no key. Only the first section of the name counts; it ends at the
+// next header. nullopt when the text has no such section.
+template <typename OnLine>
+std::optional<SectionPlace> ScanSection(QByteArrayView bytes, QByteArrayView name,
+                                        OnLine&& onLine) {
+  Lines lines(bytes);
+  std::optional<SectionPlace> place;
+  while (const auto line = lines.Next()) {
+    const auto header = SectionName(line->text);
+    if (place) {
+      if (header) break;
+      const auto keyLine = ParseKeyLine(line->text);
+      if (keyLine) {
+        place->endOfKeys = line->next;
+        place->lineEndBeforeEnd = line->HasLineEnd();
+      }
+      onLine(*line, keyLine);
+    } else if (header && NamesMatch(*header, name)) {
+      place = SectionPlace{line->start, line->next, line->next, line->HasLineEnd()};
+    }
+  }
+  return place;
+}
+
+// A text rebuilt from another in one pass, some of its spans replaced. The
+// edits are kept as places in the original and in one buffer of new bytes,
+// so that a million of them cost no allocation each.
+class Splice {
+ public:
+  // Puts `text` in place of the original's bytes [start, end): an insertion
+  // where start == end. Edits must not overlap. An insertion at the start of
+  // a replaced span goes before it; insertions at one place go out in the
+  // order given.
+  void Replace(qsizetype start, qsizetype end, QByteArrayView text);
+  void Insert(qsizetype at, QByteArrayView text) { Replace(at, at, text); }
+  bool IsEmpty() const { return edits_.empty(); }
+
+  // The original with every edit made.
+  QByteArray AppliedTo(QByteArrayView original) const;
+
+ private:
+  struct Edit {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype textStart = 0;  // in texts_
+    qsizetype textEnd = 0;
+  };
+
+  std::vector<Edit> edits_;
+  QByteArray texts_;
+};
+
+// Adds `lines` (each with its line ending, newline) to the section found at
+// `section`: after its last key line, or, where the text has no such
+// section, in a new one named `name` at the end of the text.
+void AddToSection(Splice& splice, QByteArrayView bytes, const std::optional<SectionPlace>& section,
+                  QByteArrayView name, QByteArrayView newline, QByteArrayView lines);
 
 }  // namespace tallymint::ini

@@ -66,23 +66,39 @@ files::Resolved ResolveOwn(const QByteArray& path) {
   return files::ResolveTrusted(files::FolderOf(path), files::NameOf(path), false);
 }
 
-// The content of a settings file found by ResolveTrusted; empty for
-// anything that is not a regular file that may be read, or is too large.
-QByteArray ReadResolved(const files::Resolved& resolved, files::Deadline deadline) {
-  if (resolved.kind != files::Resolved::Kind::Present) return {};
-  return files::ReadRegularFile(resolved.path, kLargestSettingsFile, deadline)
-      .value_or(QByteArray());
+// What a load finds where it looks for the settings.
+struct Found {
+  enum class What {
+    NoFile,  // nothing there: a fresh start
+    Unread,  // a file, or something else, that could not be read
+    Read,
+  };
+  What what = What::NoFile;
+  QByteArray bytes;  // Read: the file's content
+};
+
+// The content of a settings file found by ResolveTrusted: only a regular
+// file that may be read and is not too large.
+Found ReadResolved(const files::Resolved& resolved, files::Deadline deadline) {
+  switch (resolved.kind) {
+    case files::Resolved::Kind::Absent: return {Found::What::NoFile, {}};
+    case files::Resolved::Kind::Refused: return {Found::What::Unread, {}};
+    case files::Resolved::Kind::Present: break;
+  }
+  std::optional<QByteArray> bytes =
+      files::ReadRegularFile(resolved.path, kLargestSettingsFile, deadline);
+  if (!bytes) return {Found::What::Unread, {}};
+  return {Found::What::Read, std::move(*bytes)};
 }
 
-QByteArray ReadStored(const QByteArray& path, files::Deadline deadline) {
-  if (!IsAbsolute(path)) return {};
+Found ReadStored(const QByteArray& path, files::Deadline deadline) {
   return ReadResolved(ResolveOwn(path), deadline);
 }
 
 // What every user of an installed copy starts from: tallymint/tallymint.ini
 // in the first system configuration folder that has one, else a file beside
 // the executable, where earlier releases looked for it.
-QByteArray ReadAdministratorDefaults(const QByteArray& besideExecutable, files::Deadline deadline) {
+Found ReadAdministratorDefaults(const QByteArray& besideExecutable, files::Deadline deadline) {
   for (const QByteArray& folder : SystemConfigFolders()) {
     const files::Resolved resolved =
         files::ResolveTrusted(folder, QByteArray(kPerUserFolder) + "/tallymint.ini", false);
@@ -205,6 +221,40 @@ void RaiseUnlessWritten(const QByteArray& named, const files::Rewrite& rewrite) 
   throw ESettingsWriteError(named);
 }
 
+// The per-user copy is named after the whole settings path, so two
+// installed copies keep apart. Another user's link on its way, or a copy
+// that cannot be read, gives the defaults rather than the administrator's
+// file: the user has a copy, just not a usable one.
+Found ReadForLoad(const QByteArray& path, bool installedCopy) {
+  const files::Deadline deadline = LockDeadline();
+  if (installedCopy) {
+    if (const QByteArray config = ConfigHome(); !config.isEmpty()) {
+      const files::Resolved perUser =
+          files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path, false);
+      if (perUser.kind != files::Resolved::Kind::Absent) return ReadResolved(perUser, deadline);
+    }
+    return ReadAdministratorDefaults(path, deadline);
+  }
+  return ReadStored(path, deadline);
+}
+
+// A fresh start gives the fields their first-run texts: where there is no
+// settings file at all, and where a file holds no section "Data", so holds
+// no field's text from any release. Every file that a save wrote has that
+// section; one without a key of it, written before the key existed, keeps
+// its results with the default, and so does a file that cannot be read,
+// whose texts are the user's all the same.
+bool IsFreshStart(const Found& found, const ini::Document& document) {
+  switch (found.what) {
+    case Found::What::NoFile: return true;
+    case Found::What::Unread: return false;
+    case Found::What::Read: break;
+  }
+  return !document.HasSection();
+}
+
+QString FirstRunFieldText(Field field) { return QString::fromStdString(FirstRunText(field)); }
+
 }  // namespace
 
 ESettingsWriteError::ESettingsWriteError(const QByteArray& path)
@@ -272,24 +322,6 @@ bool SettingsFile::IsInstalledCopy() const {
   return underPrefix && (files::IsOwnedByRoot(folder) || !files::MayWriteFolder(folder));
 }
 
-// The per-user copy is named after the whole settings path, so two
-// installed copies keep apart. Another user's link on its way, or a copy
-// that cannot be read, gives the defaults rather than the administrator's
-// file: the user has a copy, just not a usable one.
-QByteArray SettingsFile::ReadForLoad() const {
-  if (!IsAbsolute(path_)) return {};
-  const files::Deadline deadline = LockDeadline();
-  if (IsInstalledCopy()) {
-    if (const QByteArray config = ConfigHome(); !config.isEmpty()) {
-      const files::Resolved perUser =
-          files::ResolveTrusted(config, QByteArray(kPerUserFolder) + path_, false);
-      if (perUser.kind != files::Resolved::Kind::Absent) return ReadResolved(perUser, deadline);
-    }
-    return ReadAdministratorDefaults(path_, deadline);
-  }
-  return ReadStored(path_, deadline);
-}
-
 void SettingsFile::Load(const std::function<void(Field, const QString&)>& setField) const {
   PurchasesSection ignored;
   Load(setField, ignored);
@@ -300,12 +332,17 @@ void SettingsFile::Load(const std::function<void(Field, const QString&)>& setFie
   std::array<QString, kAllFields.size()> texts;
   PurchasesSection loaded;
   try {
-    const QByteArray utf8 = AsUtf8(ReadForLoad()).value_or(QByteArray());
+    const Found found =
+        IsAbsolute(path_) ? ReadForLoad(path_, IsInstalledCopy()) : Found{Found::What::Unread, {}};
+    // UTF-16 that does not convert back exactly is a file that cannot be read.
+    const std::optional<QByteArray> text = AsUtf8(found.bytes);
+    const QByteArray utf8 = text.value_or(QByteArray());
     const ini::Document document(utf8, kSection, AllKeys());
+    const bool fresh = text && IsFreshStart(found, document);
+    const auto missing = fresh ? FirstRunFieldText : DefaultFieldText;
     for (std::size_t i = 0; i < kAllFields.size(); ++i) {
       const auto stored = document.StoredValue(KeyOf(kAllFields[i]));
-      texts[i] =
-          stored ? ini::DecodeValue(*stored, kLongestFieldText) : DefaultFieldText(kAllFields[i]);
+      texts[i] = stored ? ini::DecodeValue(*stored, kLongestFieldText) : missing(kAllFields[i]);
     }
     loaded = ReadPurchases(utf8);
   } catch (const std::bad_alloc&) {

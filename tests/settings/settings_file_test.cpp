@@ -53,7 +53,9 @@ TEST(SettingsPath, LiesBesideTheExecutableEndingInIni) {
   }
 }
 
-TEST_F(SettingsFileTest, MissingFileGivesTheDefaultsInOrderAndCreatesNothing) {
+// With no file at all a fresh start charges the exchange's fees, which
+// every trade pays.
+TEST_F(SettingsFileTest, MissingFileGivesAFreshStartsTextsInOrderAndCreatesNothing) {
   const QString inMissingFolder = dir_.filePath("missing/tallymint.ini");
   for (const QString& path : {path_, inMissingFolder}) {
     std::vector<std::pair<Field, QString>> calls;
@@ -63,10 +65,86 @@ TEST_F(SettingsFileTest, MissingFileGivesTheDefaultsInOrderAndCreatesNothing) {
     ASSERT_EQ(calls.size(), kAllFields.size());
     for (std::size_t i = 0; i < calls.size(); ++i) {
       EXPECT_EQ(calls[i].first, kAllFields[i]);
-      EXPECT_EQ(calls[i].second, kDefaults[i]);
+      EXPECT_EQ(calls[i].second, kFirstRun[i]);
     }
   }
   EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+}
+
+// A fresh start is a start without any field's text from a file: no file,
+// or one without section "Data", which every save writes. A file whose
+// "Data" lacks the fee's key was saved before the fee existed and keeps its
+// results; a file that cannot be read is the user's all the same, and keeps
+// the defaults that such a start always had.
+TEST_F(SettingsFileTest, OnlyAStartWithoutAnyFieldsTextFromAFileChargesTheExchangesFees) {
+  FieldTexts buyUnit = kDefaults;
+  buyUnit[Index(Field::BuyUnit)] = "5";
+  FieldTexts ownFee = kDefaults;
+  ownFee[Index(Field::MarketFee)] = "0.01";
+  const QByteArray brokenUtf16 =
+      QByteArray("\xFF\xFE", 2) + QByteArray("[\0D\0a\0t\0a\0]\0\r\0\n\0\x00\xD8\r\0\n\0", 22);
+  struct Case {
+    const char* name;
+    std::optional<QByteArray> file;  // nullopt: none
+    FieldTexts loaded;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, kFirstRun},
+      {"an empty file", "", kFirstRun},
+      {"comments and other sections only", "; mine\n[Other]\nEditMarketFee=1\n", kFirstRun},
+      {"the purchases alone", "[Purchases]\nUnit1=1\nUnit2=2\n", kFirstRun},
+      {"section Data without keys", "[Data]\n", kDefaults},
+      {"section Data without the fee", "[Data]\nEditBuyUnit=5\n", buyUnit},
+      {"section Data with a fee of its own", "[data]\nEditMarketFee=0.01\n", ownFee},
+      {"UTF-16 that cannot be read", brokenUtf16, kDefaults},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path_);
+    if (c.file) WriteBytes(path_, *c.file);
+    EXPECT_EQ(Load(path_), c.loaded);
+  }
+
+  // Something at the path that no load reads: a folder, a file too large.
+  QFile::remove(path_);
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("tallymint.ini"));
+  EXPECT_EQ(Load(path_), kDefaults);
+  ASSERT_TRUE(QDir(dir_.path()).rmdir("tallymint.ini"));
+  WriteBytes(path_, "[Data]\n");
+  ASSERT_EQ(::truncate(QFile::encodeName(path_).constData(), kLargestSettingsFile + 1), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load(path_), kDefaults);
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}
+
+// An installed copy starts fresh only where neither the user's own copy nor
+// the administrator's defaults exist; the administrator's file counts as a
+// file, its texts winning.
+TEST_F(SettingsFileTest, AnInstalledCopyStartsFreshOnlyWithoutTheAdministratorsFileToo) {
+  ASSERT_TRUE(QDir(dir_.path()).mkpath("usr/bin"));
+  const QString folder = dir_.filePath("usr/bin");
+  const QString beside = folder + "/tallymint.ini";
+  ScopedEnvironment environment;
+  environment.Set("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
+  environment.Set("XDG_CONFIG_DIRS", QFile::encodeName(dir_.filePath("no-system-config")));
+  const SettingsFile installed(QFile::encodeName(beside),
+                               {QFile::encodeName(dir_.filePath("usr/"))});
+  FieldTexts adminTexts = kDefaults;
+  adminTexts[Index(Field::BuyUnit)] = "500";
+  const std::pair<std::optional<QByteArray>, FieldTexts> cases[] = {
+      {std::nullopt, kFirstRun},
+      {"[Data]\nEditBuyUnit=500\n", adminTexts},
+  };
+  for (const auto& [adminFile, loaded] : cases) {
+    SCOPED_TRACE(adminFile.value_or("no file").toStdString());
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QFile::remove(beside);
+    if (adminFile) WriteBytes(beside, *adminFile);
+    // Root owns the folder when the tests run as root; no one else may write it.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    EXPECT_EQ(Load(installed), loaded);
+  }
+  ::chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 // Under a decimal comma the commands refuse "0.2", so a fresh start there
@@ -79,22 +157,28 @@ TEST_F(SettingsFileTest, DefaultsAreWrittenWithTheCurrentDecimalSeparator) {
   struct Case {
     Separators separators;
     const char* commission;
+    const char* fee;  // a fresh start's exchange fees
   };
   const Case cases[] = {
-      {{U'.', U','}, "0.2"},
-      {{U',', U'.'}, "0,2"},
-      {{U'\u066B', U'\u066C'}, "0\u066B2"},  // Arabic, a separator of two UTF-8 bytes
+      {{U'.', U','}, "0.2", "0.007"},
+      {{U',', U'.'}, "0,2", "0,007"},
+      // Arabic, a separator of two UTF-8 bytes
+      {{U'\u066B', U'\u066C'}, "0\u066B2", "0\u066B007"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commission);
     SetSeparators(c.separators);
     const QString commission = QString::fromUtf8(c.commission);
-    FieldTexts fresh = kDefaults;
+    const QString fee = QString::fromUtf8(c.fee);
+    FieldTexts fresh = kFirstRun;
     fresh[Index(Field::BuyCom)] = fresh[Index(Field::SellCom)] = commission;
+    fresh[Index(Field::MarketFee)] = fee;
     EXPECT_EQ(Load(missing), fresh);
     EXPECT_EQ(ParseNumber(commission.toStdString()), Extended{2} / 10);
+    EXPECT_EQ(ParseNumber(fee.toStdString()), Extended{7} / 1000);
 
-    FieldTexts stored = fresh;
+    FieldTexts stored = kDefaults;
+    stored[Index(Field::BuyCom)] = commission;
     stored[Index(Field::SellCom)] = "0.157";
     EXPECT_EQ(Load(path_), stored);
   }

@@ -25,12 +25,15 @@ PurchasesSection ListOf(const QList<HoldingRowTexts>& purchases) {
 }
 
 void PrintTo(const PurchasesSection& section, std::ostream* out) {
+  static constexpr const char* kKindNames[] = {"buy", "sell", "dividend", "rights", "free"};
   *out << "{";
-  for (const HoldingRowTexts& purchase : section.rows)
-    *out << "[" << purchase.quantity.toStdString() << " | " << purchase.price.toStdString() << " | "
-         << (purchase.sameDay ? "same day" : "other day") << "] ";
+  for (const HoldingRowTexts& row : section.rows)
+    *out << "[" << kKindNames[static_cast<int>(row.kind)] << " " << row.quantity.toStdString()
+         << " | " << row.price.toStdString() << " | " << (row.sameDay ? "same day" : "other day")
+         << "] ";
   *out << "next " << section.nextPrice.toStdString() << ", target "
-       << section.targetAverage.toStdString() << "}";
+       << section.targetAverage.toStdString() << ", dividend tax "
+       << section.dividendTax.toStdString() << "}";
 }
 
 QString KeyOf(Field field) {
@@ -49,6 +52,11 @@ const FieldTexts kDefaults = [] {
   FieldTexts texts;
   for (const Field field : kAllFields)
     texts[Index(field)] = QString::fromStdString(DefaultText(field));
+  return texts;
+}();
+const FieldTexts kFirstRun = [] {
+  FieldTexts texts = kDefaults;
+  texts[Index(Field::MarketFee)] = "0.007";
   return texts;
 }();
 const FieldTexts kOrdinary = {"1000",  "12.5", "0.2",       "7",      "12,526.75", "1000", "13.25",

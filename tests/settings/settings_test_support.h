@@ -42,6 +42,9 @@ QString KeyOf(Field field);
 FieldTexts Filled(const QString& text);
 
 extern const FieldTexts kDefaults;
+// A fresh start's texts, without any settings file: the defaults, and the
+// exchange's fees that every trade pays, 0.007 %.
+extern const FieldTexts kFirstRun;
 extern const FieldTexts kOrdinary;
 
 // The texts in field order, as the window would hold them after loading.

@@ -493,7 +493,8 @@ TEST_F(InstalledCopyTest, SettingsOfACopyInstalledWhereTheUserMayNotWriteAreKept
 
     const auto before = RunProbe(QStringList{"load", beside} + prefix, config);
     ASSERT_TRUE(before.has_value());
-    FieldTexts loaded = kDefaults;
+    // Without the administrator's file there is no file at all: a fresh start.
+    FieldTexts loaded = c.adminFile.isEmpty() ? kFirstRun : kDefaults;
     if (!c.adminFile.isEmpty()) loaded[Index(Field::BuyUnit)] = "500";
     EXPECT_EQ(TextsOf(*before), loaded);
 

@@ -119,10 +119,19 @@ class SettingsFile {
   SettingsFile(QByteArray path, QList<QByteArray> installPrefixes);
 
   // Reads the keys of section "Data" in field order and hands each
-  // to setField before the next is read. A missing file or key gives the
-  // default; a stored value comes as stored up to the field's limit,
-  // kLongestFieldText UTF-16 units, cut there at a whole character, each byte
-  // that is not valid UTF-8 read as U+FFFD. A file
+  // to setField before the next is read. A stored value comes as stored up
+  // to the field's limit, kLongestFieldText UTF-16 units, cut there at a
+  // whole character, each byte that is not valid UTF-8 read as U+FFFD. A
+  // missing key gives the field's default (DefaultFieldText), so a file
+  // saved before a field existed keeps its results. A fresh start gives
+  // each field its first-run text (FirstRunText) instead, which charges the
+  // exchange's fees: when there is no settings file at all (for an
+  // installed copy, neither the user's copy nor the administrator's
+  // defaults, which count as a file), or the file has no section "Data",
+  // which every save writes, so it holds no field's text. A file that
+  // cannot be read (another user's link, no read permission, not a regular
+  // file, too large, UTF-16 that does not convert back) counts as a file
+  // and gives the defaults, as does a relative path. A file
   // that another copy is rewriting is read once the rewrite is done (after
   // one wait of files::kLockPatience at most, however often the file is
   // replaced). Never fails, not even out of memory, which gives the
@@ -130,12 +139,18 @@ class SettingsFile {
   void Load(const std::function<void(Field, const QString&)>& setField) const;
 
   // The same, and section "Purchases" into `purchases` before the first
-  // call of setField: Unit1, Price1, then Unit<k>, Price<k> and SameDay<k>
-  // for each k >= 2 until the first k without Unit<k>, so a list of one
-  // purchase loads as one. A missing Price<k> is an empty text, and
-  // SameDay<k> holds only when its text is "1". NextPrice and TargetAverage
-  // are empty when missing. Texts come as stored, as those of "Data" do. No
-  // section, no file or no memory gives an empty PurchasesSection.
+  // call of setField: the holding's rows, one for each number k that one of
+  // the keys Unit<k>, Price<k>, SameDay<k> (k >= 2) and Kind<k> has, in the
+  // order of the numbers, whatever gaps lie between them; a single row
+  // loads as one. Kind<k> is buy, sell, dividend, rights or free,
+  // in any letter case; absent, or a kind this version does not know, it
+  // is a purchase (buy), whose line a save keeps as written while the row
+  // stays a purchase. A dividend has no quantity and free shares no price,
+  // so those come empty; any other missing text is empty too, and
+  // SameDay<k> holds only when its text is "1". NextPrice, TargetAverage
+  // and DividendTax are empty when missing. The first line of a key counts;
+  // texts come as stored, as those of "Data" do. No section, no file or no
+  // memory gives an empty PurchasesSection.
   void Load(const std::function<void(Field, const QString&)>& setField,
             PurchasesSection& purchases) const;
 
@@ -155,12 +170,23 @@ class SettingsFile {
   // standard error, and ESettingsTooLarge for a file too large to load.
   void Save(const std::function<QString(Field)>& fieldText) const;
 
-  // The same, and section "Purchases" holding exactly `purchases`: the list
-  // when it has two purchases or more, in order (Unit<k>, Price<k>, and
-  // SameDay<k> as 1 or 0 from k = 2), then NextPrice and TargetAverage each
-  // when its text is not empty. Every other key and comment of the section
-  // stays; the old keys of the list and the inputs go. A new section goes
-  // at the end of the file. When there is nothing to hold, the section goes
+  // The same, and section "Purchases" holding exactly `purchases`: the
+  // rows when there are two or more, or one that is not a purchase (one
+  // purchase is section "Data"'s buy side), and each of NextPrice,
+  // TargetAverage and DividendTax that is not empty. Each row writes the
+  // keys that hold something of its kind: no Unit<k> for a dividend, no
+  // Price<k> for free shares, Kind<k> only for a row that is not a
+  // purchase, so a list of purchases alone is written as before kinds
+  // existed. The rows go over those of the file in order, each key in the
+  // line where it stands; rows beyond them follow the last, and rows the
+  // list no longer has go with every line of theirs. A line that already
+  // reads as what it would hold stays byte for byte, and so do the user's
+  // own keys and comments, in their places, and a repeated key of a row
+  // kept. A key that only restates its absence (SameDay<k> as 0, Kind<k> as
+  // buy) is written where the file has it, and SameDay<k> for each new row,
+  // unless that alone would take the file past kLargestSettingsFile: a
+  // file that leaves them out never grows by them. A new section goes at
+  // the end of the file. When there is nothing to hold, the section goes
   // whole unless lines of the user's own are left in it, so the file is
   // then byte for byte what Save(fieldText) writes on a file that never had
   // the section; Save(fieldText) is this with an empty PurchasesSection.
@@ -169,7 +195,6 @@ class SettingsFile {
 
  private:
   bool IsInstalledCopy() const;
-  QByteArray ReadForLoad() const;
 
   QByteArray path_;
   QList<QByteArray> installPrefixes_;
