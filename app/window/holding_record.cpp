@@ -462,7 +462,18 @@ const auto& FigureOrRaise(const Kept& kept) {
 
 const Position& HoldingRecord::HeldPosition() const {
   Q_ASSERT(fields_ != nullptr);
-  KeepWorkedOut(held_, BasisNow(false), [this] { return Position(engine_, *fields_); });
+  KeepWorkedOut(held_, BasisNow(false), [this] {
+    // One pass over the rows gives both: the whole holding's shares held
+    // are the commands' wherever it works out. Where it stops, perhaps at
+    // a dividend tax that the commands never read, they are worked out
+    // apart, to raise what the commands raise.
+    try {
+      const Holding& holding = WholeHolding();
+      if (!holding.Fault()) return holding.Held();
+    } catch (const Failure&) {
+    }
+    return Position(engine_, *fields_);
+  });
   return FigureOrRaise(held_);
 }
 

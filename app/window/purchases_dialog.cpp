@@ -1,5 +1,6 @@
 #include "window/purchases_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -321,6 +322,12 @@ QWidget* PurchasesDialog::BuildFigures() {
   figuresArea_->setWidgetResizable(true);
   figuresArea_->setFrameShape(QFrame::NoFrame);
   figuresArea_->setFocusPolicy(Qt::NoFocus);
+  // A figure that takes the focus comes into view, however it got it: Tab,
+  // a click, a screen reader.
+  connect(qApp, &QApplication::focusChanged, figuresArea_, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && figuresArea_->widget()->isAncestorOf(now))
+      figuresArea_->ensureWidgetVisible(now);
+  });
   return figuresArea_;
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,16 @@ void WaitForMap(xcb_connection_t* connection) {
   }
 }
 
+// The process's peak resident memory so far (VmHWM), in kilobytes; 0 when
+// unknown.
+long PeakKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
 // One program, copied into a scratch folder (Tallymint keeps its settings
 // beside itself) so that every run starts alike, without a settings file.
 class Program {
@@ -72,11 +83,13 @@ class Program {
     WaitForMap(connection);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The peak of the start, up to the map: the end that follows is no part
+    // of it (Tallymint saves its fields there, the floor just dies).
+    const long peak = PeakKilobytes(pid);
     kill(pid, SIGTERM);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return std::pair{seconds, usage.ru_maxrss};
+    waitpid(pid, &status, 0);
+    return std::pair{seconds, peak};
   }
 
  private:

@@ -128,20 +128,35 @@ BENCHMARK(BM_TickPanelRefresh)->Unit(benchmark::kMicrosecond);
 // down from 24.00 as when averaging down, with the fees of a Thai online
 // account and a sell price, so that every figure has a value to show: the
 // dialog's, how many to buy included, the main window's buy side, tick
-// panel and percentage.
-void OpenPosition(TForm1& form, int purchases) {
+// panel and percentage. A mixed holding has, among its purchases, a sale of
+// a few shares in every ten rows, a dividend in every 25, rights in every 50
+// and free shares in every 100, so that it never sells more than it holds.
+void OpenPosition(TForm1& form, int rows, bool mixed = false) {
   form.EditBuyCom->setText(QStringLiteral("0.15"));
   form.EditBuyTax->setText(QStringLiteral("7"));
   form.EditMinCom->setText(QStringLiteral("50"));
   form.EditMarketFee->setText(QStringLiteral("0.007"));
   form.EditSellPrice->setText(QStringLiteral("20.00"));
-  QList<tallymint::HoldingRowTexts> rows;
-  for (int k = 0; k < purchases; ++k) {
-    rows.append({QString::number(100 + k % 7 * 100),
-                 QStringLiteral("%1.%2").arg(24 - k / 100).arg(k % 10 * 10, 2, 10, QChar(u'0')),
-                 k % 3 != 0});
+  QList<tallymint::HoldingRowTexts> list;
+  for (int k = 0; k < rows; ++k) {
+    const QString price =
+        QStringLiteral("%1.%2").arg(24 - k / 100 % 20).arg(k % 10 * 10, 2, 10, QChar(u'0'));
+    tallymint::HoldingRowTexts row{QString::number(100 + k % 7 * 100), price, k % 3 != 0};
+    if (mixed && k > 0) {
+      using tallymint::RowKind;
+      if (k % 100 == 99) {
+        row = {QStringLiteral("50"), {}, false, RowKind::Free};
+      } else if (k % 50 == 49) {
+        row = {QStringLiteral("100"), QStringLiteral("15.00"), false, RowKind::Rights};
+      } else if (k % 25 == 24) {
+        row = {{}, QStringLiteral("0.25"), false, RowKind::Dividend};
+      } else if (k % 10 == 9) {
+        row = {QStringLiteral("100"), price, false, RowKind::Sell};
+      }
+    }
+    list.append(row);
   }
-  form.Purchases().SetRows(rows);
+  form.Purchases().SetRows(list);
   form.Purchases().SetInput(tallymint::HoldingRecord::Input::NextPrice, QStringLiteral("14.00"));
   form.Purchases().SetInput(tallymint::HoldingRecord::Input::TargetAverage,
                             QStringLiteral("18.00"));
@@ -173,17 +188,23 @@ bool EveryFigureShown(TForm1& form) {
 // then its removal. Each reaches the list at once, and the dialog's figures,
 // the main window's buy side (the purchases' quantity and average, copied to
 // the sell quantity), its tick panel and percentage follow, then repaint.
-// Goal: one frame, 16 ms, with 1,000 purchases; 2 purchases for comparison.
+// Goal: one frame, 16 ms, with 1,000 purchases, or 1,000 rows of a mixed
+// holding; 2 purchases for comparison, and 300,000 rows, as a hostile file
+// holds, for what a long list costs.
 void BM_PurchasesDialogKeystroke(benchmark::State& state) {
   Window window;
   TForm1& form = window.form;
-  OpenPosition(form, static_cast<int>(state.range(0)));
+  OpenPosition(form, static_cast<int>(state.range(0)), state.range(2) != 0);
   tallymint::PurchasesDialog& dialog = form.PurchasesWindow();
   dialog.Present(form);
   QCoreApplication::processEvents();
   auto* table = dialog.findChild<QTableView*>();
-  const QModelIndex cell = form.Purchases().index(static_cast<int>(state.range(0)) / 2,
-                                                  static_cast<int>(state.range(1)));
+  const int column =
+      state.range(1) == 0 ? tallymint::HoldingRecord::kQuantity : tallymint::HoldingRecord::kPrice;
+  // A purchase in the middle of the list: its rows of other kinds lie
+  // elsewhere.
+  const QModelIndex cell =
+      form.Purchases().index(static_cast<int>(state.range(0)) / 2 / 10 * 10, column);
   table->setCurrentIndex(cell);
   table->scrollTo(cell);
   table->edit(cell);
@@ -207,8 +228,36 @@ void BM_PurchasesDialogKeystroke(benchmark::State& state) {
     state.SkipWithError("the main window did not follow the keystroke");
 }
 BENCHMARK(BM_PurchasesDialogKeystroke)
-    ->ArgNames({"purchases", "column"})
-    ->ArgsProduct({{2, 1000}, {0, 1}})
+    ->ArgNames({"rows", "column", "mixed"})
+    ->ArgsProduct({{2, 1000}, {0, 1}, {0}})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 1, 1})
+    ->Args({300'000, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// One keystroke in the main window's sell price, a digit then its removal,
+// with a holding of this many rows on the buy side: the tick panel and the
+// percentage follow, on the holding's cost that the record keeps, so the
+// length of the list costs nothing. 300,000 rows, as a hostile file holds.
+void BM_MainWindowKeystrokeWithAHolding(benchmark::State& state) {
+  Window window;
+  TForm1& form = window.form;
+  OpenPosition(form, static_cast<int>(state.range(0)), true);
+  form.EditSellPrice->setFocus();
+  form.EditSellPrice->end(false);
+  QCoreApplication::processEvents();
+  bool typed = false;
+  for (auto _ : state) {
+    QTest::keyClick(form.EditSellPrice, (typed = !typed) ? Qt::Key_5 : Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+  }
+  if (form.PanelTicks->RungPrice(0)->text().isEmpty())
+    state.SkipWithError("the tick panel shows no price");
+}
+BENCHMARK(BM_MainWindowKeystrokeWithAHolding)
+    ->ArgNames({"rows"})
+    ->Arg(2)
+    ->Arg(300'000)
     ->Unit(benchmark::kMillisecond);
 
 // F8 in the main window, from the dialog hidden to the dialog shown with

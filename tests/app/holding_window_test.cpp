@@ -24,6 +24,7 @@
 //     dividends of 6.00 pay 2 x 600 x 0.9 = 1,080: after them the holding
 //     cost -26.43, and no sale price is needed to break even.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -338,6 +339,52 @@ TEST_F(HoldingWindowTest, TheWindowFitsTheScreen) {
     EXPECT_TRUE(room.contains(place)) << "off the screen";
     EXPECT_TRUE(dialog.contains(place)) << "outside the window";
   }
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+// A holding of every kind loads from the file, shows on the main window's
+// buy side at once, and a close with no change leaves the file byte for
+// byte; so does a holding of one row that is not a purchase.
+TEST_F(HoldingWindowTest, AHoldingLoadsFromTheFileAndIsSavedBackExactly) {
+  const QByteArray rates =
+      "[Data]\nEditBuyCom=0.15\nEditBuyTax=7\nEditSellCom=0.15\nEditSellTax=7\n"
+      "EditMinCom=50\nEditMarketFee=0.007\n";
+  struct Case {
+    const char* name;
+    QByteArray purchases;
+    const char* quantity;
+    const char* count;
+  };
+  const Case cases[] = {
+      {"example 2",
+       "[Purchases]\nUnit1=10000\nPrice1=24.00\nUnit2=5000\nPrice2=19.00\nSameDay2=0\n"
+       "Unit3=5000\nPrice3=25.00\nSameDay3=0\nKind3=sell\nPrice4=0.80\nKind4=dividend\n"
+       "Unit5=1000\nPrice5=20.00\nKind5=rights\nUnit6=1100\nKind6=free\nDividendTax=15\n",
+       "12100", "ถืออยู่ จาก 6 รายการ"},
+      {"free shares alone", "[Purchases]\nUnit1=300\nKind1=free\n", "300", "ถืออยู่ จาก 1 รายการ"}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    WriteSettings(rates + test.purchases);
+    TForm1& form = Open();
+    EXPECT_EQ(form.EditBuyUnit->text(), QString::fromUtf8(test.quantity));
+    EXPECT_TRUE(form.EditBuyUnit->isReadOnly());
+    EXPECT_EQ(form.LabelPurchaseCount->text(), QString::fromUtf8(test.count));
+    EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
+    const QByteArray saved = ReadAll(SettingsPath());
+    EXPECT_TRUE(saved.endsWith(test.purchases)) << saved.toStdString();
+    form_.reset();
+    QFile::remove(SettingsPath());
+  }
+  // The tax withheld came back as typed, and works.
+  WriteSettings(rates + cases[0].purchases);
+  Open();
+  OpenDialog();
+  EXPECT_EQ(Shown(kDividendTax), QStringLiteral("15"));
+  EXPECT_EQ(Shown(kDividends), QStringLiteral("6,800.00"));
 }
 
 }  // namespace

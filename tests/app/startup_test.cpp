@@ -60,11 +60,17 @@ TEST_F(StartupTest, WindowFirstShowsWithTitleAndLoadedFieldsAfterFormCreate) {
   EXPECT_EQ(ExeExtension, QByteArray());
 }
 
+// A fresh window charges the exchange's fees that every trade pays
+// (0.005 + 0.001 + 0.001 %); a file saved before the fee fields existed,
+// which has a section "Data" without them, keeps its results with none.
 TEST_F(StartupTest, WithoutSettingsFileFieldsGetTheirDefaultsAndNoFileIsCreated) {
   TForm1& form = Open();
   EXPECT_EQ(FieldTexts(form),
-            (QStringList{"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0", "0", "0"}));
+            (QStringList{"0", "0", "0.2", "7", "0", "0", "0", "0.2", "7", "0", "0", "0", "0.007"}));
   EXPECT_FALSE(QFile::exists(SettingsPath()));
+  form_.reset();
+  WriteSettings("[Data]\nEditBuyUnit=100\n");
+  EXPECT_EQ(FieldTexts(Open()).back(), QStringLiteral("0"));
 }
 
 // The focus lies in the first field that takes typing, its whole text

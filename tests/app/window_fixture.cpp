@@ -182,6 +182,8 @@ void WindowTest::EnterOrdinaryTrade() {
   form_->EditBuyPrice->setText(QStringLiteral("10.00"));
   form_->EditBuyCom->setText(QStringLiteral("0.2"));
   form_->EditBuyTax->setText(QStringLiteral("7"));
+  // The worked trade charges no exchange fee, which a fresh window does.
+  form_->EditMarketFee->setText(QStringLiteral("0"));
 }
 
 int RunBreakEvenChild() {
@@ -193,6 +195,7 @@ int RunBreakEvenChild() {
   form.EditBuyUnit->setText(QStringLiteral("1000"));
   form.EditBuyPrice->setText(QStringLiteral("10,00"));
   form.EditBuyCom->setText(QStringLiteral("0,2"));
+  form.EditMarketFee->setText(QStringLiteral("0"));
   QTextStream out(stdout);
   for (const SeenBox& box : AnswerBoxes([&] { Click(form.ButtonFindZero); })) {
     out << "Box\t" << box.text << '\n';

@@ -92,7 +92,8 @@ class WindowTest : public ::testing::Test {
   TForm1& Open();
   // Builds the window as the program does, hidden.
   void Build();
-  // The ordinary trade: 1000 shares at 10.00 baht, commission 0.2 %, VAT 7 %.
+  // The ordinary trade: 1000 shares at 10.00 baht, commission 0.2 %, VAT 7 %,
+  // no exchange fee.
   void EnterOrdinaryTrade();
 
   QTemporaryDir folder_;

@@ -83,7 +83,8 @@ screenshot german-error-box
 xdotool key Return   # dismisses the error box; the program goes on
 sleep 0.3
 kill -0 "$app_pid" 2>/dev/null && pass "running after the error box" || fail "ended by the error box"
-xdotool key ctrl+a
+xdotool key ctrl+a shift+Tab
+type_field 0         # no exchange fee: Tab wraps to EditBuyUnit
 type_field 1000
 type_field 10,00
 type_field 0,2

@@ -193,8 +193,11 @@ type_field() {
 }
 
 # The ordinary trade: 1000 shares at 10.00 baht, commission 0.2 %, VAT 7 %,
-# typed from EditBuyUnit on.
+# and no exchange fee, which a fresh window charges (0.007 %), typed from
+# EditBuyUnit on: first the fee, last in the tab order, then round again.
 type_ordinary_trade() {
+  xdotool key shift+Tab
+  type_field 0         # EditMarketFee; Tab wraps to EditBuyUnit
   type_field 1000      # EditBuyUnit, mirrored to EditSellUnit
   type_field 10.00     # EditBuyPrice
   type_field 0.2       # EditBuyCom

@@ -10,7 +10,8 @@
 #   dbus-run-session -- purchases_e2e.sh PROGRAM SCREENSHOT_DIR
 source "$(dirname "$0")/lib.sh"
 reader="$(dirname "$0")/read_fields.py"
-dialog_title="ซื้อหลายครั้ง"
+# The record of the holding, whose title names several purchases too.
+dialog_title="บันทึกการถือหุ้น"
 
 read_fields() { timeout 60 "$reader" 2>>"$work/atspi.log" >"$work/fields" || true; }
 field_line() { grep -P "^text\t\Q$1\E\t" "$work/fields" | head -n 1 || true; }
@@ -121,8 +122,9 @@ for name in "รวมจำนวนหุ้น" "ต้นทุนรวม"
 done
 
 echo "== how many at 19.00 bring the average cost to 22.00"
-# Out of the table: past its two buttons and the six figures to the price.
-xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab
+# Out of the table: past its three buttons, the six figures of the cost, the
+# dividend tax and the six figures of what was sold and paid, to the price.
+xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 20 19.00
 xdotool key Tab
 xdotool type --delay 20 22.00
