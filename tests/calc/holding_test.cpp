@@ -610,5 +610,29 @@ TEST_F(CalcTest, CommandsTakeTheCostOfTheSharesHeld) {
                "รายการที่ 2: ขาย 101 หุ้น แต่ถืออยู่ 100 หุ้น แก้จำนวนที่ขาย");
 }
 
+// Whoever hands the rows may keep their cost worked out: the commands take
+// it as it is, without a pass over the rows, and raise what it raises.
+TEST_F(CalcTest, CommandsTakeAKeptCostOfTheHolding) {
+  class KeptCost final : public MemoryFields {
+   public:
+    using MemoryFields::MemoryFields;
+    std::optional<double> HoldingCost() const override {
+      if (failing) throw EConvertError("'abc' is not a valid floating point value");
+      return 1234.5;
+    }
+    bool failing = false;
+  };
+  KeptCost fields(FieldsOf(kBrief).AllTexts());
+  // Rows that no pass could work out: only the kept cost can have come in.
+  fields.SetPurchases(RowsOf({Buy("abc", "10"), Buy("100", "x")}));
+  fields.Set(F::SellUnit, "100");
+  fields.Set(F::SellPrice, "13.00");
+  FindProfit(fields);
+  EXPECT_EQ(fields.Get(F::BuyTotal), "1,234.50");
+  fields.failing = true;
+  ExpectFailure([&] { FindProfit(fields); }, "EConvertError",
+                "'abc' is not a valid floating point value");
+}
+
 }  // namespace
 }  // namespace tallymint::testing
