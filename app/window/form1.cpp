@@ -472,6 +472,8 @@ void TForm1::PurchasesChanged() {
   }
   PanelTicks->Refresh();
   LabelProfitPercent->Refresh();
+  LabelAverageCostProfit->Refresh();
+  ShowBesideProfit();
   RefreshPurchasesWindow();
   KeepPurchases();
 }
@@ -505,8 +507,19 @@ void TForm1::RefreshLiveDisplays(Field field) {
     LabelProfitPercent->Refresh();
     LabelProfitAmount->Refresh();
   }
+  if (!result) LabelAverageCostProfit->Refresh();
+  ShowBesideProfit();
   if (field == Field::Profit) PaintResult(field);
   if (!result) RefreshFeesWindow();
+}
+
+// Beside the profit, left of the percentage, one place for what the profit
+// stands for: the amount of a percentage typed as the wanted profit; else,
+// for a sale of part of what was bought, the profit by average cost.
+void TForm1::ShowBesideProfit() {
+  const bool averageCost = LabelAverageCostProfit->HasFigure() && LabelProfitAmount->isHidden();
+  LabelAverageCostProfit->setVisible(averageCost);
+  LabelAverageCostCaption->setVisible(averageCost);
 }
 
 // Each command has a function key; Return in an input runs the command it is
@@ -558,6 +571,9 @@ void TForm1::AttachLiveDisplays() {
   PanelTicks->SetFields(*fields_);
   LabelProfitPercent->SetFields(*fields_);
   LabelProfitAmount->SetFields(*fields_);
+  LabelAverageCostProfit->SetFields(*fields_);
+  LabelAverageCostCaption->setBuddy(LabelAverageCostProfit);
+  ShowBesideProfit();
 }
 
 // At log-off or shutdown the session manager asks first; a failed save

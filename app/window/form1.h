@@ -122,6 +122,7 @@ class TForm1 : public QWidget, public Ui::TForm1 {
   void FieldChanged(tallymint::Field field, const QString& text);
   void Mirror(tallymint::Field field);
   void RefreshLiveDisplays(tallymint::Field field);
+  void ShowBesideProfit();
   // Marks the results that are out of date, for the eye and a screen reader.
   void ShowResultMarks();
   void PaintResults();

@@ -115,10 +115,14 @@ TEST_F(LayoutTest, EveryMemberIsTheVisibleEnabledControlOfItsName) {
   EXPECT_EQ(form.LabelPurchaseCount->objectName(), QStringLiteral("LabelPurchaseCount"));
   EXPECT_FALSE(form.LabelPurchaseCount->isVisible());
   others.removeAll(form.LabelPurchaseCount);
-  // Shown only for a profit typed as a percentage.
+  // Shown only for a profit typed as a percentage, and in its place for a
+  // sale of part of what was bought.
+  for (QWidget* beside : std::initializer_list<QWidget*>{
+           form.LabelProfitAmount, form.LabelAverageCostCaption, form.LabelAverageCostProfit}) {
+    EXPECT_FALSE(beside->isVisible()) << beside->objectName().toStdString();
+    others.removeAll(beside);
+  }
   EXPECT_EQ(form.LabelProfitAmount->objectName(), QStringLiteral("LabelProfitAmount"));
-  EXPECT_FALSE(form.LabelProfitAmount->isVisible());
-  others.removeAll(form.LabelProfitAmount);
   for (const QWidget* control : others) ADD_FAILURE() << control->objectName().toStdString();
 }
 
