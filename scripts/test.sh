@@ -2,10 +2,10 @@
 # Installs what is missing, builds, and runs every test: the ordinary build
 # (unit, window, end-to-end and packaging tests), the engine's tests again and
 # the benchmarks compiled in a Release build with Debian's hardening flags,
-# the unit and window tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
-# libFuzzer run. Warnings are errors in every build here. Each step is a
-# preset of CMakePresets.json, so one of them alone is
+# the unit and window tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded libFuzzer run. Warnings are
+# errors in every build here. Each step is a preset of CMakePresets.json, so
+# one of them alone is
 #   cmake --preset NAME && cmake --build --preset NAME && ctest --preset NAME
 set -euo pipefail
 cd "$(dirname "$0")/.."
