@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the ordinary build
-# (unit, window, end-to-end and packaging tests), the engine's tests again in
-# a Release build with Debian's hardening flags, the unit and window tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
-# libFuzzer run. Warnings are errors in every build here. Each step is a
-# preset of CMakePresets.json, so one of them alone is
+# (unit, window, end-to-end and packaging tests), the engine's tests again and
+# the benchmarks compiled in a Release build with Debian's hardening flags,
+# the unit and window tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded libFuzzer run. Warnings are
+# errors in every build here. Each step is a preset of CMakePresets.json, so
+# one of them alone is
 #   cmake --preset NAME && cmake --build --preset NAME && ctest --preset NAME
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +41,7 @@ run_preset default
 # A packager builds with other optimisation on top of Debian's flags
 # (fortified C library calls, stack protector); the engine must give the same
 # results, which its tests check bit for bit.
-echo "== Release build with Debian's flags: what a package ships compiles, the engine's tests pass"
+echo "== Release build with Debian's flags: what a package ships and the benchmarks compile, the engine's tests pass"
 run_preset release
 
 echo "== sanitizers: unit and window tests"

@@ -341,7 +341,7 @@ TEST_F(HoldingWindowTest, TheWindowFitsTheScreen) {
   }
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadWholeFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
 }
@@ -374,7 +374,7 @@ TEST_F(HoldingWindowTest, AHoldingLoadsFromTheFileAndIsSavedBackExactly) {
     EXPECT_TRUE(form.EditBuyUnit->isReadOnly());
     EXPECT_EQ(form.LabelPurchaseCount->text(), QString::fromUtf8(test.count));
     EXPECT_TRUE(AnswerBoxes([&] { EXPECT_TRUE(form.close()); }).empty());
-    const QByteArray saved = ReadAll(SettingsPath());
+    const QByteArray saved = ReadWholeFile(SettingsPath());
     EXPECT_TRUE(saved.endsWith(test.purchases)) << saved.toStdString();
     form_.reset();
     QFile::remove(SettingsPath());

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString kQuantity = QStringLiteral("จำนวน");
+const QString kQuantityWord = QStringLiteral("จำนวน");
 const QString kPerShare = QStringLiteral("หุ้นละ");
 const QString kCommission = QStringLiteral("ค่าคอมมิชชั่น");
 const QString kVat = QStringLiteral("ภาษีมูลค่าเพิ่ม (คิดจากค่าคอมมิชชั่น)");
@@ -445,12 +445,12 @@ TEST_F(LayoutTest, EditsAndButtonsAreAnnouncedDistinctly) {
     QString name, description;
   };
   const Announced announced[] = {
-      {form.EditBuyUnit, buy + kQuantity, kShares},
+      {form.EditBuyUnit, buy + kQuantityWord, kShares},
       {form.EditBuyPrice, buy + kPerShare, kBaht},
       {form.EditBuyCom, buy + kCommission, kPercent},
       {form.EditBuyTax, buy + kVat, kPercent},
       {form.EditBuyTotal, buy + QStringLiteral("รวมรายจ่าย"), kBaht},
-      {form.EditSellUnit, sell + kQuantity, kShares},
+      {form.EditSellUnit, sell + kQuantityWord, kShares},
       {form.EditSellPrice, sell + kPerShare, kBaht},
       {form.EditSellCom, sell + kCommission, kPercent},
       {form.EditSellTax, sell + kVat, kPercent},

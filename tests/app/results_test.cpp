@@ -20,7 +20,7 @@ namespace {
 
 using tallymint::Field;
 
-const QString kStaleMark = QStringLiteral("ไม่ตรงกับข้อมูลล่าสุด — กดคำนวณอีกครั้ง");
+const QString kStaleResultsMark = QStringLiteral("ไม่ตรงกับข้อมูลล่าสุด — กดคำนวณอีกครั้ง");
 
 // The marked fields by name, in the order of the field table.
 template <typename IsMarked>
@@ -56,9 +56,9 @@ class ResultsTest : public WindowTest {
   QStringList Marked() const {
     return MarkedFields([&](Field field) {
       QLineEdit* edit = form_->FieldEdit(field);
-      const bool marked = edit->toolTip() == kStaleMark;
+      const bool marked = edit->toolTip() == kStaleResultsMark;
       const QString unmarked = unmarkedDescriptions_.at(field);
-      EXPECT_EQ(Description(edit), marked ? unmarked + u' ' + kStaleMark : unmarked)
+      EXPECT_EQ(Description(edit), marked ? unmarked + u' ' + kStaleResultsMark : unmarked)
           << edit->objectName().toStdString();
       return marked;
     });
@@ -236,7 +236,7 @@ TEST_F(ResultsTest, TotalsAndMarkedResultsStayReadableInLightAndDarkPalettes) {
     QTest::keyClicks(form.EditBuyPrice, QStringLiteral("5"));
     for (QLineEdit* marked : {form.EditBuyTotal, form.EditSellPrice, form.EditProfit}) {
       SCOPED_TRACE(marked->objectName().toStdString());
-      ASSERT_EQ(marked->toolTip(), kStaleMark);
+      ASSERT_EQ(marked->toolTip(), kStaleResultsMark);
       EXPECT_GE(contrast(marked), tallymint::kReadableContrast);
       EXPECT_LT(contrast(marked), typed) << "greyed";
     }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tallymint/text.h"
+
 namespace tallymint::testing {
 
 Fraction Decimal(std::string_view text) {
@@ -114,6 +116,14 @@ std::string Approximately(const Fraction& value) { return std::to_string(value.g
   if (abs(Shown(text) - exact) <= unit) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << text << " is not " << Approximately(exact) << " to 15 digits";
+}
+
+::testing::AssertionResult ToTheSatang(double total, const Fraction& exact) {
+  return ToTheSatang(FormatTotal(total), exact);
+}
+
+::testing::AssertionResult To15Digits(double price, const Fraction& exact) {
+  return To15Digits(FormatPrice(price), exact);
 }
 
 }  // namespace tallymint::testing

@@ -67,5 +67,8 @@ std::string TradableBreakEven(const Schedule& sell, const Fraction& cost, const 
 ::testing::AssertionResult ToTheSatang(const std::string& text, const Fraction& exact);
 // A price agrees within one unit of its 15th significant digit.
 ::testing::AssertionResult To15Digits(const std::string& text, const Fraction& exact);
+// The same for the engine's figures, as it writes them.
+::testing::AssertionResult ToTheSatang(double total, const Fraction& exact);
+::testing::AssertionResult To15Digits(double price, const Fraction& exact);
 
 }  // namespace tallymint::testing

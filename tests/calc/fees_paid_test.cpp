@@ -128,7 +128,7 @@ Schedule ScheduleOf(const Trade& t) {
 // exchange fees 0.007 %, VAT 7 %. The commission at the rate, 15.70, is
 // raised to the minimum; VAT is 7 % of 50.70.
 TEST_F(CalcTest, TheContractNoteOfTheWorkedExample) {
-  MemoryFields fields = FieldsOf({"1000", "10.00", "10.00", "0.157", "50", "0.007"});
+  MemoryFields fields = FieldsOf(Trade{"1000", "10.00", "10.00", "0.157", "50", "0.007"});
   const FeesPaid paid = FeesPaidOf(fields);
   struct Line {
     const char* name;

@@ -25,7 +25,7 @@ namespace {
 
 using F = Field;
 // One trade: the same quantity and rates on both sides, one broker.
-struct Trade {
+struct TradeTexts {
   const char* quantity;
   const char* buyPrice;
   const char* sellPrice;  // for the profit command
@@ -33,7 +33,7 @@ struct Trade {
 };
 
 struct Case {
-  Trade trade;
+  TradeTexts trade;
   const char* commission;
   const char* minimum;
   const char* fee;
@@ -115,7 +115,7 @@ void CheckAgainstTheModel(const Case& c) {
 // At a commission of 0.15 % a minimum of 50 stops mattering at a value of
 // 33,333.33, and one of 100 at 66,666.67: the trades lie on both sides of
 // those values, and some buy below and sell above them.
-const Trade kTrades[] = {
+const TradeTexts kTrades[] = {
     {"1000", "10.00", "10.10", "0"},            // both sides below the minimum
     {"100", "2.50", "2.48", "-10"},             // tiny: the minimum outweighs the value's change
     {"3300", "10.00", "10.20", "500"},          // below, a sale above 50's value
@@ -135,19 +135,20 @@ const Trade kTrades[] = {
 
 const char* const kCommissions[] = {"0.15", "0.2"};
 const char* const kMinimums[] = {"0", "50", "100"};
-const char* const kFees[] = {"0", "0.007"};
+const char* const kExchangeFees[] = {"0", "0.007"};
 
 TEST_F(CalcTest, CommandsAgreeWithTheExactModel) {
-  for (const Trade& trade : kTrades)
+  for (const TradeTexts& trade : kTrades)
     for (const char* commission : kCommissions)
       for (const char* minimum : kMinimums)
-        for (const char* fee : kFees) CheckAgainstTheModel({trade, commission, minimum, fee});
+        for (const char* fee : kExchangeFees)
+          CheckAgainstTheModel({trade, commission, minimum, fee});
 }
 
 // A minimum with no commission rate, a negative minimum (none), fees alone,
 // and a commission charged by the minimum alone on every value.
 TEST_F(CalcTest, UnusualSchedulesAgreeWithTheExactModel) {
-  const Trade trade{"1000", "10.00", "10.10", "250"};
+  const TradeTexts trade{"1000", "10.00", "10.10", "250"};
   for (const Case& c : {Case{trade, "0", "50", "0"}, Case{trade, "0", "50", "0.007"},
                         Case{trade, "0.15", "-50", "0.007"}, Case{trade, "0.15", "0", "0.007"},
                         Case{trade, "0.15", "1000", "0"}, Case{trade, "0.15", "0.01", "0"}})

@@ -87,14 +87,6 @@ std::string Describe(const std::vector<ModelRow>& rows, const Fees& f) {
          f.minimum + ", fees " + f.fee + ", dividend tax " + f.dividendTax;
 }
 
-using tallymint::testing::To15Digits;
-using tallymint::testing::ToTheSatang;
-::testing::AssertionResult ToTheSatang(double value, const Fraction& exact) {
-  return ToTheSatang(FormatTotal(value), exact);
-}
-::testing::AssertionResult To15Digits(double value, const Fraction& exact) {
-  return To15Digits(FormatPrice(value), exact);
-}
 Fraction Shares(Extended quantity) { return Decimal(FormatPrice(quantity)); }
 
 // As ExpectFailure, which knows the failures of the number model, and
@@ -333,7 +325,7 @@ TEST_F(CalcTest, DividendsPayTheHoldingBackFromItsCost) {
     bool paidBack;
     const char* costAfter;
   } cases[] = {{"20.98", false, "1.00"}, {"21", true, "0.00"}, {"21.02", true, "-1.00"}};
-  MemoryFields fields = FieldsOf({"0", "0", "50", "0", "50"});
+  MemoryFields fields = FieldsOf(Fees{"0", "0", "50", "0", "50"});
   fields.Set(F::BuyTax, "0");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.perShare);

@@ -22,17 +22,7 @@ namespace tallymint::testing {
 namespace {
 
 using F = Field;
-using Outcome = TopUp::Outcome;
-
-// The engine's figures as it writes them, against the exact model.
-using tallymint::testing::To15Digits;
-using tallymint::testing::ToTheSatang;
-::testing::AssertionResult ToTheSatang(double value, const Fraction& exact) {
-  return ToTheSatang(FormatTotal(value), exact);
-}
-::testing::AssertionResult To15Digits(double value, const Fraction& exact) {
-  return To15Digits(FormatPrice(value), exact);
-}
+using TopUpOutcome = TopUp::Outcome;
 
 // ---- The exact model -------------------------------------------------------
 
@@ -70,7 +60,7 @@ std::string TradableBreakEven(const ModelPosition& p, const Schedule& sell) {
 }
 
 struct ModelTopUp {
-  Outcome outcome = Outcome::AlreadyReached;
+  TopUpOutcome outcome = TopUpOutcome::AlreadyReached;
   Fraction shares;
   Fraction limit;
 };
@@ -107,9 +97,9 @@ ModelTopUp HowManyToBuy(const ModelPosition& p, const Schedule& s, const Fractio
   ModelTopUp answer;
   answer.limit = price * (Fraction(1) + s.RateShare());
   if (p.cost <= target * p.quantity) return answer;
-  answer.outcome = Outcome::Unreachable;
+  answer.outcome = TopUpOutcome::Unreachable;
   if (target <= answer.limit) return answer;
-  answer.outcome = Outcome::Reachable;
+  answer.outcome = TopUpOutcome::Reachable;
   const bool minimumApplies = s.minimum > 0 && price > 0;
   std::optional<Fraction> kink;  // the least shares whose commission reaches the minimum
   if (minimumApplies && s.Rate() > 0) kink = s.minimum / (s.Rate() * price);
@@ -181,7 +171,7 @@ void CheckTopUp(const Position& position, const ModelPosition& p, const Schedule
   const TopUp got = tallymint::HowManyToBuy(position, price, target);
   EXPECT_TRUE(To15Digits(got.limit, expected.limit));
   ASSERT_EQ(got.outcome, expected.outcome);
-  if (expected.outcome != Outcome::Reachable) {
+  if (expected.outcome != TopUpOutcome::Reachable) {
     EXPECT_EQ(got.shares, 0);
     EXPECT_TRUE(To15Digits(got.averageAfter, p.cost / p.quantity));
     return;
@@ -266,7 +256,7 @@ TEST_F(CalcTest, PositionsAgreeWithTheExactModel) {
         for (const std::string& target : TargetsFor(p, s, Decimal(price))) {
           CheckTopUp(position, p, s, price, target);
           const ModelTopUp exact = HowManyToBuy(p, s, Decimal(price), Decimal(target));
-          if (exact.outcome != Outcome::Reachable || s.minimum <= 0 || s.Rate() <= 0) continue;
+          if (exact.outcome != TopUpOutcome::Reachable || s.minimum <= 0 || s.Rate() <= 0) continue;
           const bool belowKink = exact.shares * Decimal(price) * s.Rate() < s.minimum;
           ++(belowKink ? reachedBelowKink : reachedAboveKink);
         }
@@ -288,7 +278,7 @@ TEST_F(CalcTest, ModelsLeastSharesIsTheLeast) {
       for (const char* price : kNextPrices) {
         for (const std::string& target : TargetsFor(p, s, Decimal(price))) {
           const ModelTopUp exact = HowManyToBuy(p, s, Decimal(price), Decimal(target));
-          if (exact.outcome != Outcome::Reachable || exact.shares > 100'000) continue;
+          if (exact.outcome != TopUpOutcome::Reachable || exact.shares > 100'000) continue;
           SCOPED_TRACE(Describe(list, r) + " at " + price + " for " + target);
           EXPECT_LE(AverageAfter(p, s, Decimal(price), exact.shares), Decimal(target));
           for (Fraction fewer = 100; fewer < exact.shares; fewer += 100)
@@ -346,7 +336,7 @@ TEST_F(CalcTest, WorkedExamplesOfAPosition) {
   EXPECT_EQ(tallymint::TradableBreakEven(position, fields), "22.50");
   // 1,900 at 19.00: 36,100 + (54.15 + 2.527) x 1.07, and the average after.
   const TopUp topUp = tallymint::HowManyToBuy(position, "19.00", "22.00");
-  EXPECT_EQ(topUp.outcome, Outcome::Reachable);
+  EXPECT_EQ(topUp.outcome, TopUpOutcome::Reachable);
   EXPECT_EQ(topUp.shares, 1900);
   EXPECT_TRUE(ToTheSatang(topUp.cash, Exact(3616064439, 100000)));
   EXPECT_EQ(FormatTotal(topUp.cash), "36,160.64");
@@ -494,7 +484,7 @@ TEST_F(CalcTest, TradableBreakEvenPaysBack) {
 // A text that is not a number is named in the order of the purchases, each
 // quantity before its price, and every purchase before the rates.
 TEST_F(CalcTest, PositionNamesTheFirstTextThatIsNotANumber) {
-  MemoryFields fields = FieldsOf({"0.15", "50", "0.007"});
+  MemoryFields fields = FieldsOf(Rates{"0.15", "50", "0.007"});
   fields.Set(F::BuyCom, "0,15");
   const auto build = [&](std::vector<HoldingRow> purchases) {
     return [purchases, &fields] { Position position(purchases, fields); };
@@ -527,7 +517,7 @@ TEST_F(CalcTest, PositionNamesTheFirstTextThatIsNotANumber) {
 // A quantity of 0 has no average: the division fails as it does elsewhere,
 // and so does the search, which needs a position to average.
 TEST_F(CalcTest, PositionWithoutSharesHasNoAverage) {
-  const MemoryFields fields = FieldsOf({"0.15", "50", "0.007"});
+  const MemoryFields fields = FieldsOf(Rates{"0.15", "50", "0.007"});
   const std::vector<HoldingRow> none = {{"100", "10"}, {"-100", "9", true}};
   const Position position(none, fields);
   EXPECT_TRUE(ToTheSatang(position.Cost(), Fraction(100) + Exact(50007, 1000) * Exact(107, 100)));

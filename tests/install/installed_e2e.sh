@@ -62,6 +62,11 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry") || true
 icon_pixels=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n') || true
 grep -qx " *$((0xff1f8a5b))" <<<"$icon_pixels" &&
   pass "window icon drawn from the icon file" || fail "window icon without the icon's green"
+# No exchange fee, which a fresh window charges (0.007 %): the fee is last in
+# the tab order, so Tab wraps from it to EditBuyUnit.
+xdotool key shift+Tab
+xdotool type --delay 20 0         # EditMarketFee
+xdotool key Tab
 xdotool type --delay 20 1000      # EditBuyUnit, mirrored to EditSellUnit
 xdotool key Tab
 xdotool type --delay 20 10.00     # EditBuyPrice; commission 0.2 % and VAT 7 % are the defaults
