@@ -38,7 +38,7 @@ const char* NameOf(Looks looks) {
   return "";
 }
 
-QPalette DarkPalette() {
+QPalette DarkWindowPalette() {
   QPalette dark(QColor(0x35, 0x35, 0x35));
   for (const QPalette::ColorGroup group :
        {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -82,7 +82,7 @@ TEST_F(GainLossColoursTest, ALossIsRedAndAGainGreenInTheFieldThePercentageAndThe
   TForm1& form = Open();
   EnterOrdinaryTrade();
   const QPalette light = QApplication::palette();
-  for (const QPalette& desktop : {light, DarkPalette()}) {
+  for (const QPalette& desktop : {light, DarkWindowPalette()}) {
     SCOPED_TRACE(desktop.color(QPalette::Window).name().toStdString());
     QApplication::setPalette(desktop);
     QCoreApplication::processEvents();
