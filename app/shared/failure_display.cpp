@@ -76,9 +76,18 @@ int CaptionWidth(const QString& title) {
          2 * kPadding;
 }
 
+// The widest line of a label's text, unwrapped.
+int NaturalWidth(const QLabel& label) {
+  int widest = 0;
+  for (const QString& line : label.text().split(u'\n'))
+    widest = std::max(widest, label.fontMetrics().horizontalAdvance(line));
+  return widest;
+}
+
 // The box takes the width of its widest text, so that the line beneath the
 // message (or the message alone) is made at least as wide as the caption
-// needs, within the screen.
+// needs, within the screen. A text wider than the caption already is left
+// to the box, which sizes itself for it: a smaller least width would cut it.
 void KeepCaptionWhole(QMessageBox& box) {
   auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
   if (text == nullptr) text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -87,6 +96,7 @@ void KeepCaptionWhole(QMessageBox& box) {
   if (const QScreen* screen = box.screen()) {
     width = std::min(width, screen->availableGeometry().width() * 3 / 4);
   }
+  if (width <= NaturalWidth(*text)) return;
   text->setMinimumWidth(width);
 }
 

@@ -160,6 +160,39 @@ TEST(GuardTest, TheBoxIsWideEnoughForItsWholeCaption) {
   QGuiApplication::setApplicationDisplayName(title);
 }
 
+// A message wider than the caption, alone or with a line beneath it: the
+// box sizes itself for it and cuts none of it (a least width of the
+// caption's, given to the message, once cut the end of a Thai one on a
+// screen 1024 pixels wide, where the box does not wrap it: see
+// tests/app/CMakeLists.txt).
+TEST(GuardTest, AMessageWiderThanTheCaptionIsShownWhole) {
+  const QString message = QStringLiteral("รายการที่ 6: ขาย 300000 หุ้น แต่ถืออยู่ 11000 หุ้น แก้จำนวนที่ขาย");
+  for (const QString& line : {QString(), QStringLiteral("ตรวจตัวเลข")}) {
+    SCOPED_TRACE(line.toStdString());
+    bool cut = true;
+    const auto boxes = AnswerBoxes(
+        [&] {
+          tallymint::Guarded(
+              [&] { throw tallymint::Failure("ESaleBeyondHolding", message.toStdString()); },
+              [&](const tallymint::Failure&) {
+                return tallymint::FailureAdvice{line, nullptr};
+              });
+        },
+        [&] {
+          for (QWidget* window : QApplication::topLevelWidgets()) {
+            const auto* label = window->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label == nullptr || !window->isVisible()) continue;
+            // Wrapped, it needs the height of its lines; else its width.
+            const int width = label->contentsRect().width();
+            cut = label->wordWrap() ? label->height() < label->heightForWidth(label->width())
+                                    : width < label->fontMetrics().horizontalAdvance(label->text());
+          }
+        });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(cut);
+  }
+}
+
 TEST(GuardTest, AFailureEscapingAnyEventHandlerIsShownAndTheProgramGoesOn) {
   struct Throwing : QObject {
     bool event(QEvent*) override { throw tallymint::EOverflow(); }
