@@ -60,7 +60,12 @@ QString GroupedNumberLine(const QString& name, QString text) {
 // The general words for a failure that the engine pins on no field.
 const QString kNoFieldKnown =
     QStringLiteral("บอกไม่ได้ว่าเกิดจากช่องใด: ตรวจตัวเลขทุกช่อง แล้วกดคำนวณอีกครั้ง");
-const QString kHoldingRow = QStringLiteral("ตัวเลขของการซื้อครั้งหนึ่งไม่ถูกต้อง: แก้ในหน้าต่างซื้อหลายครั้ง (F8)");
+// A row of a holding lies in the purchases window, named as its title names
+// it.
+const QString kHoldingRow =
+    QStringLiteral("ตัวเลขของรายการหนึ่งในบันทึกการถือหุ้นไม่ถูกต้อง: แก้ในหน้าต่างซื้อหลายครั้ง (F8)");
+const QString kSaleBeyondHolding =
+    QStringLiteral("แก้จำนวนที่ขายในหน้าต่างซื้อหลายครั้ง (F8) ให้ไม่เกินหุ้นที่ถืออยู่");
 
 QString LineFor(const Failure& failure, const EditOfField& editOf) {
   const std::vector<Field>& fields = failure.Fields();
@@ -104,6 +109,9 @@ QLineEdit* FieldToCorrect(const Failure& failure, const EditOfField& editOf) {
 }  // namespace
 
 FailureAdvice AdviceOn(const Failure& failure, const EditOfField& editOf) {
+  // A sale of more than is held lies in the holding's rows, which the
+  // purchases window lists.
+  if (failure.Kind() == "ESaleBeyondHolding") return {kSaleBeyondHolding, nullptr};
   // Memory running out, or anything else that is no calculation's, is left
   // to the box's own words.
   constexpr std::string_view kCalculationKinds[] = {"EConvertError", "EZeroDivide", "EInvalidOp",

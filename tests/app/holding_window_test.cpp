@@ -248,6 +248,7 @@ TEST_F(HoldingWindowTest, ASaleBeyondTheHoldingIsNamedAndStopsACommand) {
   const std::vector<SeenBox> boxes = AnswerBoxes([] { Key(Qt::Key_F5); });
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("ถืออยู่ 100"))) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].line.contains(QStringLiteral("(F8)"))) << boxes[0].line.toStdString();
   // Fewer sold, and all is well.
   OpenDialog();
   TypeInCell(1, HoldingRecord::kQuantity, QStringLiteral("50"));
