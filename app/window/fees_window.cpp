@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "tallymint/failure.h"
 #include "tallymint/number.h"
@@ -179,6 +180,11 @@ void FeesWindow::changeEvent(QEvent* event) {
 }
 
 void FeesWindow::Refresh() {
+  ShowFigures();
+  GrowForNotes();
+}
+
+void FeesWindow::ShowFigures() {
   try {
     const FeesPaid paid = FeesPaidOf(fields_);
     ShowSide(Side::Buy, paid.buy);
@@ -274,9 +280,33 @@ void FeesWindow::ShowRoundTrip(const FeesPaid& paid) {
   ShowNote(roundTripNote_, note);
 }
 
+// A note that wraps needs a height for the window's width, which a window's
+// layout does not grow the window for: it grows here, as far as the screen
+// allows, and moves up where its bottom would leave the screen.
+void FeesWindow::GrowForNotes() {
+  const QScreen* screen = this->screen();
+  if (!isVisible() || screen == nullptr || !layout()->hasHeightForWidth()) return;
+  layout()->activate();  // until then the grid holds the measures of the notes' old texts
+  const int wanted = layout()->totalHeightForWidth(width());
+  if (wanted <= height()) return;
+  const QRect room = screen->availableGeometry();
+  const QRect framed = frameGeometry();
+  const int frameHeight = framed.height() - height();
+  resize(width(), std::min(wanted, room.height() - frameHeight));
+  const int overflow = framed.top() + height() + frameHeight - (room.bottom() + 1);
+  if (overflow > 0) move(x(), std::max(room.top(), framed.top() - overflow));
+}
+
 void FeesWindow::showEvent(QShowEvent* event) {
   Refresh();
   QDialog::showEvent(event);
+}
+
+// The size hint, as tall as the notes' lines need at its width.
+QSize FeesWindow::WantedSize() const {
+  const QSize hint = sizeHint();
+  if (!layout()->hasHeightForWidth()) return hint;
+  return {hint.width(), std::max(hint.height(), layout()->totalHeightForWidth(hint.width()))};
 }
 
 // As the purchases window is placed: where it covers the least of the main
@@ -288,7 +318,9 @@ void FeesWindow::Present(QWidget& beside) {
     if (const QScreen* screen = beside.screen()) {
       const QRect room = screen->availableGeometry();
       const QSize frame = beside.frameGeometry().size() - beside.geometry().size();
-      resize(sizeHint().boundedTo(room.size() - frame.expandedTo(QSize(0, 0))));
+      ShowFigures();  // its notes, whose lines take part of the height
+      layout()->activate();
+      resize(WantedSize().boundedTo(room.size() - frame.expandedTo(QSize(0, 0))));
       const QSize framed = size() + frame;
       MakeRoomBeside(beside, room, framed.width());
       move(PlaceBeside(beside.frameGeometry(), room, framed));

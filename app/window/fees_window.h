@@ -61,6 +61,9 @@ class FeesWindow final : public QDialog {
 
  private:
   void BuildFigures(QGridLayout& grid);
+  void ShowFigures();
+  void GrowForNotes();
+  QSize WantedSize() const;
   void ShowSide(Side side, const SideFeesPaid& paid);
   void ShowRoundTrip(const FeesPaid& paid);
   QString NoteOn(Side side, const SideFeesPaid& paid) const;

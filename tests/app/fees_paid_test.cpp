@@ -159,6 +159,36 @@ TEST_F(FeesPaidTest, FitsTheScreenWithItsCaptionsWhole) {
   }
 }
 
+// The sale at 9.50 of the worked example pays the minimum, and its three
+// parts written to the satang make 54.22 against fees of 54.21: its note
+// wraps over several lines. Whether the window opens before the trade is
+// typed or after, every line of it shows, inside the screen.
+TEST_F(FeesPaidTest, ANoteThatWrapsIsShownWhole) {
+  for (const bool typedFirst : {false, true}) {
+    SCOPED_TRACE(typedFirst ? "typed, then F9" : "F9, then typed");
+    TForm1& form = Open();
+    const auto type = [&] {
+      TypeExample();
+      TypeOver(form.EditSellPrice, QStringLiteral("9.50"));
+    };
+    if (typedFirst) type();
+    Key(Qt::Key_F9);
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+    if (!typedFirst) type();
+    QApplication::processEvents();
+    const QLabel* note = Window()->Note(FeesWindow::Side::Sell);
+    ASSERT_TRUE(note->isVisible());
+    ASSERT_TRUE(note->text().contains(QStringLiteral("54.22"))) << note->text().toStdString();
+    for (const FeesWindow::Side side : {FeesWindow::Side::Buy, FeesWindow::Side::Sell}) {
+      const QLabel* shown = Window()->Note(side);
+      EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()))
+          << shown->text().toStdString();
+    }
+    EXPECT_TRUE(form.screen()->availableGeometry().contains(Window()->frameGeometry()));
+  }
+}
+
 // The worked example, each figure by hand: the buy side pays the minimum
 // 50.00, the exchange 10,000 x 0.007 % = 0.70, VAT (50 + 0.70) x 7 % =
 // 3.549, fees 54.249, net 10,054.249; the sale at 10.10 the minimum again,
