@@ -21,6 +21,7 @@
 #include <typeinfo>
 
 #include "shared/character_boundary.h"
+#include "shared/utf8_text.h"
 
 namespace tallymint {
 namespace {
@@ -28,8 +29,6 @@ namespace {
 constexpr char16_t kFullStop = u'.';
 constexpr char16_t kQuote = u'\'';
 constexpr qsizetype kLongestShownQuote = 60;
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // The readable name of a C++ exception's type, for the last-resort box.
 std::string TypeName(const std::type_info& type) {

@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shared/utf8_text.h"
 #include "tallymint/failure.h"
 #include "tallymint/number.h"
 #include "tallymint/text.h"
+#include "window/figure_field.h"
 #include "window/figure_label.h"
 #include "window/window_placement.h"
 
@@ -21,8 +23,6 @@ namespace tallymint {
 
 namespace {
 
-// What a figure shows when it cannot be worked out; its description says why.
-const QString kDash = QStringLiteral("–");
 const QString kBaht = QStringLiteral("บาท");
 
 QString SideName(FeesWindow::Side side) {
@@ -41,16 +41,6 @@ QString Caption(FeesWindow::Item item) {
   }
   return {};
 }
-
-// A figure's text, with its unit as the description, or the dash with the
-// reason: told to a screen reader and shown as the tooltip.
-void ShowFigure(QLineEdit* figure, const QString& text, const QString& why = {}) {
-  if (figure->text() != text) figure->setText(text);
-  figure->setAccessibleDescription(why.isEmpty() ? figure->property("unit").toString() : why);
-  figure->setToolTip(why);
-}
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // A figure as a contract note writes it, to the satang.
 QString Written(Extended value) { return FromUtf8(FormatTotal(value)); }

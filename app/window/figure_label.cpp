@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "shared/utf8_text.h"
 #include "tallymint/failure.h"
 #include "tallymint/figure_text.h"
 #include "tallymint/percentage.h"
@@ -15,8 +16,6 @@
 namespace tallymint {
 
 namespace {
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString ThousandsSeparator() {
   const char32_t separator = CurrentSeparators().thousands;

@@ -22,10 +22,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "shared/utf8_text.h"
 #include "tallymint/failure.h"
 #include "tallymint/holding.h"
 #include "tallymint/position.h"
 #include "tallymint/text.h"
+#include "window/figure_field.h"
 #include "window/holding_record.h"
 #include "window/whole_character_limit.h"
 #include "window/window_placement.h"
@@ -34,12 +36,8 @@ namespace tallymint {
 
 namespace {
 
-// What a figure shows when it cannot be worked out; its description says why.
-const QString kDash = QStringLiteral("–");
 // Why there is no average: no share is held.
 const QString kSoldOut = QStringLiteral("ขายหมดแล้ว ไม่มีหุ้นเหลือจึงไม่มีค่าเฉลี่ย");
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // The failure's message as the error box shows it, with its full stop.
 QString Sentence(const Failure& failure) { return FromUtf8(failure.Message()) + u'.'; }
@@ -68,15 +66,6 @@ QString PurchaseProblem(const HoldingRecord& list) {
 QString WhyPurchasesFail(const HoldingRecord& list, const Failure& failure) {
   const QString problem = PurchaseProblem(list);
   return problem.isEmpty() ? Sentence(failure) : problem;
-}
-
-// A figure's text, with its unit as the description, or the dash with the
-// reason: told to a screen reader and shown as the tooltip.
-void ShowFigure(QLineEdit* figure, const QString& text, const QString& why = {}) {
-  if (figure->text() != text) figure->setText(text);
-  const QString unit = figure->property("unit").toString();
-  figure->setAccessibleDescription(why.isEmpty() ? unit : why);
-  figure->setToolTip(why);
 }
 
 // The figures' place: as large as they are where the window has room, and

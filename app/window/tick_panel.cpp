@@ -3,21 +3,19 @@
 #include <QEvent>
 #include <QGridLayout>
 
+#include "shared/utf8_text.h"
 #include "tallymint/failure.h"
 #include "tallymint/text.h"
 #include "tallymint/ticks.h"
+#include "window/figure_field.h"
 
 namespace tallymint {
 
 namespace {
 
-// Shown in place of a figure that there is none of.
-const QString kDash = QStringLiteral("–");
 // The caption, followed by the step of the sell price's band: the step is
 // what the panel is about, and the caption line has room for it.
 const QString kCaption = QStringLiteral("ช่วงราคา");
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // The heading above the ladder: a price on the tick is the first rung
 // itself; for one off it the rungs are the exchange's nearest prices, which

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "number_text.h"
+
 namespace tallymint {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Rounds the digit string to its first `count` digits, half up; true when
 // the rounding carried into a new leading digit ("99" to "10").
@@ -57,7 +57,7 @@ std::string ExponentForm(std::string_view figure, int count) {
     body = body.substr(0, mark);
   }
   std::size_t whole = 0;
-  while (whole < body.size() && IsDigit(body[whole])) ++whole;
+  while (whole < body.size() && detail::IsDigit(body[whole])) ++whole;
   if (whole < (hasExponent ? 1u : 2u) || body.front() == '0') return {};
   std::string_view separator = ".";
   std::string_view fraction;
@@ -67,7 +67,7 @@ std::string ExponentForm(std::string_view figure, int count) {
     separator = body.substr(whole, length);
     fraction = body.substr(whole + length);
   }
-  if (!std::all_of(fraction.begin(), fraction.end(), IsDigit)) return {};
+  if (!std::all_of(fraction.begin(), fraction.end(), detail::IsDigit)) return {};
   std::string digits(body.substr(0, whole));
   digits += fraction;
   const long long exponent = written + static_cast<long long>(whole) - 1 +

@@ -12,6 +12,10 @@
 
 namespace tallymint::detail {
 
+// An ASCII digit: the only digits a figure is written with, whatever the
+// locale's classification says.
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 struct NumberText {
   bool negative = false;
   std::string_view integerDigits;   // the digits before the decimal separator

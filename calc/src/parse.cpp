@@ -55,8 +55,6 @@ std::string EncodeUtf8(char32_t c) {
 constexpr int kExponentDigitLimit = 500;
 constexpr std::int64_t kZeroBelowExponent = -5120;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A cursor over the text; every accepted piece advances it.
 class Scanner {
  public:
@@ -64,7 +62,7 @@ class Scanner {
 
   bool AtEnd() const { return next_ == end_; }
   const char* Position() const { return next_; }
-  bool AtDigit() const { return next_ != end_ && IsDigit(*next_); }
+  bool AtDigit() const { return next_ != end_ && detail::IsDigit(*next_); }
   int TakeDigit() { return *next_++ - '0'; }
 
   bool Take(char c) {

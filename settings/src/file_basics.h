@@ -15,6 +15,11 @@
 
 namespace tallymint::files {
 
+// Rewrites by other copies can replace the file under a waiting load or
+// save, which then opens it again; past the deadline each attempt is quick,
+// and this bounds them.
+inline constexpr int kMaxReopens = 100;
+
 // Tells why a save failed, or what it did out of the ordinary, with the
 // path: the error box only says that the file could not be written.
 void Tell(const QByteArray& path, const char* what);

@@ -13,7 +13,7 @@
 namespace tallymint {
 namespace {
 
-constexpr QByteArrayView kSection = "Purchases";
+constexpr QByteArrayView kPurchasesSection = "Purchases";
 
 // A row's keys, in the order in which a new row is written.
 enum class RowKey { Unit, Price, SameDay, Kind };
@@ -196,9 +196,10 @@ class StoredSection {
 };
 
 StoredSection::StoredSection(QByteArray utf8)
-    : block_(std::move(utf8), kSection, [this](const ini::Line& line, const ini::KeyLine& keyLine) {
-        return Take(line, keyLine);
-      }) {
+    : block_(std::move(utf8), kPurchasesSection,
+             [this](const ini::Line& line, const ini::KeyLine& keyLine) {
+               return Take(line, keyLine);
+             }) {
   SortIntoRows();
 }
 

@@ -13,9 +13,6 @@
 namespace tallymint::files {
 namespace {
 
-// Rewrites by other copies that can replace the file under a waiting load.
-constexpr int kMaxReopens = 100;
-
 // A limit names the file that hits it, as a save's message does.
 void TellTooLarge(const QByteArray& path, qint64 size, qint64 largest) {
   const QByteArray what = "is " + QByteArray::number(size) + " bytes, more than the " +

@@ -19,10 +19,6 @@
 namespace tallymint::files {
 namespace {
 
-// Rewrites by other copies that can replace the file under a waiting save;
-// past the deadline each attempt is quick, and these bound them.
-constexpr int kMaxReopens = 100;
-
 Rewrite Done(bool written) {
   return {written ? Rewrite::Result::Written : Rewrite::Result::Failed};
 }

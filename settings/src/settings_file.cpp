@@ -16,7 +16,7 @@
 namespace tallymint {
 namespace {
 
-constexpr QByteArrayView kSection = "Data";
+constexpr QByteArrayView kDataSection = "Data";
 constexpr char kSettingsSuffix[] = ".ini";
 
 QByteArray KeyOf(Field field) {
@@ -201,7 +201,7 @@ files::Rewrite WriteSettings(const QByteArray& path, const std::function<QString
       files::Tell(path, "UTF-16 that does not convert back exactly; left as it was");
       return std::nullopt;
     }
-    ini::Document document(*text, kSection, AllKeys());
+    ini::Document document(*text, kDataSection, AllKeys());
     for (const Field field : kAllFields) document.SetValue(KeyOf(field), fieldText(field));
     return files::NewContent{InEncodingOf(stored, WithPurchases(document.Bytes(), purchases)),
                              LineEndIn(stored)};
@@ -337,7 +337,7 @@ void SettingsFile::Load(const std::function<void(Field, const QString&)>& setFie
     // UTF-16 that does not convert back exactly is a file that cannot be read.
     const std::optional<QByteArray> text = AsUtf8(found.bytes);
     const QByteArray utf8 = text.value_or(QByteArray());
-    const ini::Document document(utf8, kSection, AllKeys());
+    const ini::Document document(utf8, kDataSection, AllKeys());
     const bool fresh = text && IsFreshStart(found, document);
     const auto missing = fresh ? FirstRunFieldText : DefaultFieldText;
     for (std::size_t i = 0; i < kAllFields.size(); ++i) {
