@@ -107,7 +107,7 @@ FeesWindow::FeesWindow(const FieldAccess& fields, Explain explain, QWidget* pare
   close->setAutoDefault(false);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  PaintFigures();
+  PaintFigures(*this);
 }
 
 // A row for each line of the contract note, a column for each side, as the
@@ -152,20 +152,8 @@ QLineEdit* FeesWindow::Figure(Side side, Item item) const {
 
 QLabel* FeesWindow::Note(Side side) const { return notes_[static_cast<std::size_t>(side)]; }
 
-// As the main window's totals: the background of a field that takes no
-// typing, so that the figures do not look like inputs.
-void FeesWindow::PaintFigures() {
-  const QColor background = palette().color(QPalette::Disabled, QPalette::Base);
-  for (QLineEdit* figure : findChildren<QLineEdit*>()) {
-    QPalette colours;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-      colours.setColor(group, QPalette::Base, background);
-    figure->setPalette(colours);
-  }
-}
-
 void FeesWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange) PaintFigures();
+  if (event->type() == QEvent::PaletteChange) PaintFigures(*this);
   QDialog::changeEvent(event);
 }
 

@@ -69,7 +69,6 @@ class FeesWindow final : public QDialog {
   QString NoteOn(Side side, const SideFeesPaid& paid) const;
   bool IsTheMinimum(const SideFeesPaid& paid) const;
   QString Reason(const Failure& failure) const;
-  void PaintFigures();
 
   const FieldAccess& fields_;
   Explain explain_;

@@ -1,7 +1,9 @@
 #include "window/figure_field.h"
 
 #include <QLineEdit>
+#include <QPalette>
 #include <QVariant>
+#include <QWidget>
 
 namespace tallymint {
 
@@ -11,6 +13,17 @@ void ShowFigure(QLineEdit* figure, const QString& text, const QString& why) {
   if (figure->text() != text) figure->setText(text);
   figure->setAccessibleDescription(why.isEmpty() ? figure->property("unit").toString() : why);
   figure->setToolTip(why);
+}
+
+void PaintFigures(QWidget& window) {
+  const QColor background = window.palette().color(QPalette::Disabled, QPalette::Base);
+  for (QLineEdit* figure : window.findChildren<QLineEdit*>()) {
+    if (!figure->isReadOnly()) continue;
+    QPalette colours;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      colours.setColor(group, QPalette::Base, background);
+    figure->setPalette(colours);
+  }
 }
 
 }  // namespace tallymint

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLineEdit;
+class QWidget;
 
 namespace tallymint {
 
@@ -15,5 +16,10 @@ inline const QString kDash = QStringLiteral("–");
 // or the dash with the reason: told to a screen reader and shown as the
 // tooltip.
 void ShowFigure(QLineEdit* figure, const QString& text, const QString& why = {});
+
+// As the main window's totals: every read-only field of the window gets the
+// background of a field that takes no typing, so that the figures do not look
+// like the inputs. Called again when the window's palette changes.
+void PaintFigures(QWidget& window);
 
 }  // namespace tallymint

@@ -218,24 +218,11 @@ PurchasesDialog::PurchasesDialog(HoldingRecord& list, const FieldAccess& fields,
   // followed the change itself.
   connect(&list_, &HoldingRecord::Changed, this,
           [this] { remove_->setEnabled(list_.rowCount() > 1); });
-  PaintFigures();
-}
-
-// As the main window's totals: the background of a field that takes no
-// typing, so that the figures do not look like the inputs.
-void PurchasesDialog::PaintFigures() {
-  const QColor background = palette().color(QPalette::Disabled, QPalette::Base);
-  for (QLineEdit* figure : findChildren<QLineEdit*>()) {
-    if (!figure->isReadOnly()) continue;
-    QPalette colours;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-      colours.setColor(group, QPalette::Base, background);
-    figure->setPalette(colours);
-  }
+  PaintFigures(*this);
 }
 
 void PurchasesDialog::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange) PaintFigures();
+  if (event->type() == QEvent::PaletteChange) PaintFigures(*this);
   QDialog::changeEvent(event);
 }
 

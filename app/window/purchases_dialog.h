@@ -76,7 +76,6 @@ class PurchasesDialog final : public QDialog {
   void ShowTradable(QLineEdit* figure, const Position* position, const QString& why);
   void RefreshHolding();
   void RefreshTopUp(const Position* position, const QString& why);
-  void PaintFigures();
   void FitTo(const QRect& room, QSize frame);
 
   HoldingRecord& list_;
