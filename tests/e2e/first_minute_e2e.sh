@@ -19,10 +19,8 @@ buy_unit="ซื้อ จำนวน"
 
 read_alert() { timeout 60 "$here/read_alert.py" 2>>"$work/atspi.log" >"$work/alert" || true; }
 read_focus() { timeout 60 "$here/read_focus.py" 2>>"$work/atspi.log" >"$work/focus" || true; }
-read_fields() { timeout 60 "$here/read_fields.py" 2>>"$work/atspi.log" >"$work/fields" || true; }
 # The alert's texts: the first is the message, the second the line beneath.
 alert_text() { grep -P '^label\t' "$work/alert" | sed -n "$1p" | cut -f2; }
-field_text() { grep -P "^text\t\Q$1\E\t" "$work/fields" | head -n 1 | cut -f5; }
 
 expect_equal() {
   [[ "$2" == "$3" ]] && pass "$1: $2" || fail "$1: '$2', expected '$3'"

@@ -11,23 +11,9 @@
 e2e_screen="$3x24"
 scale="$4"
 source "$(dirname "$0")/lib.sh"
-reader="$(dirname "$0")/read_fields.py"
 places="$(dirname "$0")/read_extents.py"
 dialog_title="บันทึกการถือหุ้น"
 shots="holding-$3-scale-$scale"
-
-read_fields() { timeout 60 "$reader" 2>>"$work/atspi.log" >"$work/fields" || true; }
-field_text() { grep -P "^text\t\Q$1\E\t" "$work/fields" | head -n 1 | cut -f5 || true; }
-expect_field() {
-  local name="$1" want="$2" got
-  got=$(field_text "$name")
-  [[ "$got" == "$want" ]] && pass "$name reads $want" || fail "$name reads '$got', expected '$want'"
-}
-expect_field_starts() {
-  local name="$1" want="$2" got
-  got=$(field_text "$name")
-  [[ "$got" == "$want"* ]] && pass "$name reads $got" || fail "$name reads '$got', expected $want..."
-}
 
 dialog_id() { xdotool search --onlyvisible --all --pid "$app_pid" --name "^$dialog_title" 2>/dev/null | head -n 1; }
 

@@ -184,6 +184,27 @@ expect_shown() {
   [[ "$got" == "$2" ]] && pass "$1 shows $2" || fail "$1 shows '$got', expected '$2'"
 }
 
+# The program's text fields as a screen reader finds them (read_fields.py,
+# run while the session's accessibility bus is up): a line each, "text",
+# the accessible name, the description, the states and the text, by TABs.
+read_fields() {
+  timeout 60 "$(dirname "${BASH_SOURCE[0]}")/read_fields.py" 2>>"$work/atspi.log" >"$work/fields" || true
+}
+field_line() { grep -P "^text\t\Q$1\E\t" "$work/fields" | head -n 1 || true; }
+field_text() { field_line "$1" | cut -f5; }
+field_description() { field_line "$1" | cut -f3; }
+field_states() { field_line "$1" | cut -f4; }
+expect_field() {
+  local name="$1" want="$2" got
+  got=$(field_text "$name")
+  [[ "$got" == "$want" ]] && pass "$name reads $want" || fail "$name reads '$got', expected '$want'"
+}
+expect_field_starts() {
+  local name="$1" want="$2" got
+  got=$(field_text "$name")
+  [[ "$got" == "$want"* ]] && pass "$name reads $got" || fail "$name reads '$got', expected $want..."
+}
+
 screenshot() { import -window root "$screens/$1.png" 2>/dev/null || xwd -root -silent >"$screens/$1.xwd"; }
 
 # Types into the focused edit, replacing the selected text, then tabs on.

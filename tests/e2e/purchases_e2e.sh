@@ -9,26 +9,8 @@
 # open ends the program. Runs inside its own D-Bus session:
 #   dbus-run-session -- purchases_e2e.sh PROGRAM SCREENSHOT_DIR
 source "$(dirname "$0")/lib.sh"
-reader="$(dirname "$0")/read_fields.py"
 # The record of the holding, whose title names several purchases too.
 dialog_title="บันทึกการถือหุ้น"
-
-read_fields() { timeout 60 "$reader" 2>>"$work/atspi.log" >"$work/fields" || true; }
-field_line() { grep -P "^text\t\Q$1\E\t" "$work/fields" | head -n 1 || true; }
-field_text() { field_line "$1" | cut -f5; }
-field_description() { field_line "$1" | cut -f3; }
-field_states() { field_line "$1" | cut -f4; }
-
-expect_field() {
-  local name="$1" want="$2" got
-  got=$(field_text "$name")
-  [[ "$got" == "$want" ]] && pass "$name reads $want" || fail "$name reads '$got', expected '$want'"
-}
-expect_field_starts() {
-  local name="$1" want="$2" got
-  got=$(field_text "$name")
-  [[ "$got" == "$want"* ]] && pass "$name reads $got" || fail "$name reads '$got', expected $want..."
-}
 
 # The dialog: a visible window of the program whose title starts with its
 # name (the toolkit adds the program's after it).
